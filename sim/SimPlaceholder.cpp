@@ -1,0 +1,1 @@
+namespace quelnet::sim { void SimPlaceholder() {} }
