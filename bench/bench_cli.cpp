@@ -1,0 +1,179 @@
+// What the command line adds to a back-up of one controller, against a
+// simulated controller on 127.0.0.1 that answers at once (the worst case for
+// the ratio: a real controller takes far longer per page, the tool's own cost
+// does not grow with it):
+//   - BM_Transfer: the configuration transfer called directly (GetConfig);
+//   - BM_BackupThroughCore: the settings job's back-up called directly, with
+//     a silent front end: identification, the transfer, both files written
+//     and replaced (synced to disk), i.e. the same work without a command line;
+//   - BM_CliInProcess: `quelnetctl backup` run in-process (RunTool);
+//   - BM_CliProgram: `quelnetctl backup`, the program, one process per run.
+// BM_Ratios runs the four back to back in every iteration, so that the load of
+// the machine weighs on all alike, and reports the mean times and the ratios;
+// its argument is the simulator's reply delay in milliseconds (0: at once;
+// 1: a controller that takes a millisecond per page, still quick).
+// Times are wall-clock: the work happens on the simulator's thread and in the
+// child process as much as on the benchmark's own thread.
+#include "cli/Console.h"
+#include "cli/Tool.h"
+
+#include "core/jobs/SettingsJob.h"
+#include "core/link/DeviceLink.h"
+#include "sim/SimThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace quelnet;
+
+namespace {
+
+quint16 g_port = 0;             // the controller of the benchmark running
+std::map<int, quint16> g_ports; // by reply delay
+
+// Log, progress, boxes (every question answered Yes) and the save dialogs.
+class SilentFrontEnd : public ILog, public IProgress, public IMessages, public IFileChooser {
+public:
+    explicit SilentFrontEnd(const QTemporaryDir& dir) : m_dir(dir) {}
+    void Clear() override {}
+    void Append(const QString&) override {}
+    void RemoveLast() override {}
+    void SetMaximum(int m) override { m_max = m; }
+    int Maximum() const override { return m_max; }
+    void SetPosition(int p) override { m_pos = p; }
+    int Position() const override { return m_pos; }
+    MessageAnswer Show(const Message&) override { return MessageAnswer::Yes; }
+    std::optional<QString> ChooseOpenFile(const FileChoice&) override { return std::nullopt; }
+    std::optional<QString> ChooseSaveFile(const FileChoice& c) override { return m_dir.filePath(c.fileName); }
+
+private:
+    const QTemporaryDir& m_dir;
+    int m_max = 0, m_pos = 0;
+};
+
+QString Port() {
+    return QString::number(g_port);
+}
+
+QStringList BackupArguments(const QTemporaryDir& dir) {
+    return {"backup",  "127.0.0.1:" + Port(),    "--config", dir.filePath("Conf.QNC"),
+            "--texts", dir.filePath("Text.QNT"), "--yes"};
+}
+
+bool Transfer(SilentFrontEnd& ui) {
+    TfmCommon link;
+    QByteArray config, texts;
+    return link.GetConfig("127.0.0.1", Port(), "3958", ui, ui, config, texts);
+}
+
+bool BackupThroughCore(SilentFrontEnd& ui) {
+    TfmCommon link;
+    SettingsJob job(link, JobFrontEnd{ui, ui, ui, ui});
+    return job.BackUp({"127.0.0.1", Port(), "3958"});
+}
+
+bool CliInProcess(const QStringList& args) {
+    cli::BufferConsole console;
+    return cli::RunTool(args, console) == 0;
+}
+
+bool CliProgram(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(QUELNETCTL_EXE), args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void BM_Transfer(benchmark::State& state) {
+    QTemporaryDir dir;
+    SilentFrontEnd ui(dir);
+    for (auto _ : state)
+        if (!Transfer(ui))
+            state.SkipWithError("the transfer failed");
+}
+BENCHMARK(BM_Transfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BackupThroughCore(benchmark::State& state) {
+    QTemporaryDir dir;
+    SilentFrontEnd ui(dir);
+    for (auto _ : state)
+        if (!BackupThroughCore(ui))
+            state.SkipWithError("the back-up failed");
+}
+BENCHMARK(BM_BackupThroughCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CliInProcess(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QStringList args = BackupArguments(dir);
+    for (auto _ : state)
+        if (!CliInProcess(args))
+            state.SkipWithError("quelnetctl backup failed");
+}
+BENCHMARK(BM_CliInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CliProgram(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QStringList args = BackupArguments(dir);
+    for (auto _ : state)
+        if (!CliProgram(args))
+            state.SkipWithError("quelnetctl backup failed");
+}
+BENCHMARK(BM_CliProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Ratios(benchmark::State& state) {
+    g_port = g_ports.at(int(state.range(0)));
+    QTemporaryDir coreDir, cliDir;
+    SilentFrontEnd ui(coreDir);
+    const QStringList args = BackupArguments(cliDir);
+    double transfer = 0, core = 0, inProcess = 0, program = 0;
+    const auto timed = [](double& total, auto&& run) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = run();
+        total += double(clock.nsecsElapsed()) / 1e6;
+        return ok;
+    };
+    for (auto _ : state) {
+        const bool ok = timed(transfer, [&] { return Transfer(ui); }) &&
+                        timed(core, [&] { return BackupThroughCore(ui); }) &&
+                        timed(inProcess, [&] { return CliInProcess(args); }) &&
+                        timed(program, [&] { return CliProgram(args); });
+        if (!ok)
+            state.SkipWithError("a run failed");
+    }
+    const double n = double(state.iterations());
+    state.counters["transfer_ms"] = transfer / n;
+    state.counters["core_ms"] = core / n;
+    state.counters["cli_ms"] = inProcess / n;
+    state.counters["program_ms"] = program / n;
+    state.counters["cli/core"] = inProcess / core;
+    state.counters["cli/transfer"] = inProcess / transfer;
+    state.counters["program/transfer"] = program / transfer;
+    g_port = g_ports.at(0);
+}
+BENCHMARK(BM_Ratios)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<std::unique_ptr<sim::SimThread>> controllers;
+    for (int delay : {0, 1}) {
+        sim::SimConfig config;
+        config.faults.replyDelayMs = delay;
+        controllers.push_back(std::make_unique<sim::SimThread>(config));
+        if (!controllers.back()->Start())
+            return 1;
+        g_ports[delay] = controllers.back()->TcpPort();
+    }
+    g_port = g_ports.at(0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
