@@ -8,6 +8,11 @@
 //     and replaced (synced to disk), i.e. the same work without a command line;
 //   - BM_CliInProcess: `quelnetctl backup` run in-process (RunTool);
 //   - BM_CliProgram: `quelnetctl backup`, the program, one process per run;
+//   - plain_backup: the plainest program doing the same back-up (no toolkit,
+//     blocking sockets, the same frames, both files written and synced), and
+//     the same program doing the transfer alone, as processes started the
+//     same way: the transfer as it costs between two processes, which is what
+//     a call's fixed cost is set against (see BM_Ratios);
 //   - the plain spawn: /bin/true started and awaited the same way (QProcess
 //     from this process, which is large and has threads), i.e. what starting
 //     any program costs here; and `quelnetctl --version`, the program's own
@@ -16,6 +21,12 @@
 // the machine weighs on all alike, and reports the mean times and the ratios;
 // its argument is the simulator's reply delay in milliseconds (0: at once;
 // 1: a controller that takes a millisecond per page, still quick).
+// The fixed cost of a call is the program's time less plain_backup's: the
+// transfer run inside the benchmark talks to a simulator thread of its own
+// process, and a wake-up between two threads of one process is far cheaper
+// than one between two processes (on a virtual machine, several times), so
+// set against it the 170 round trips alone look like a cost of the program.
+// The old difference (program less the in-process transfer) is kept beside.
 // BM_CallCost measures the cost of a call within the program alone:
 // `quelnetctl backup --hosts` with one controller and with three (each its own
 // instant simulator), back to back in every iteration. Every further
@@ -32,6 +43,7 @@
 
 #include "core/jobs/SettingsJob.h"
 #include "core/link/DeviceLink.h"
+#include "core/protocol/Frames.h"
 #include "sim/SimThread.h"
 
 #include <QCoreApplication>
@@ -108,6 +120,34 @@ bool CliProgram(const QStringList& args) {
     return Spawn(QStringLiteral(QUELNETCTL_EXE), args);
 }
 
+// plain_backup's arguments: the first 12 bytes of a long request carry the
+// digest of the factory password; "-" for both files: the transfer alone.
+QStringList PlainArguments(const QTemporaryDir& dir, bool files) {
+    const QByteArray header = proto::BuildLongFrame(0xAF, QStringLiteral("3958"), 0).left(12).toHex();
+    return {Port(), QString::fromLatin1(header), files ? dir.filePath("Plain.QNC") : "-",
+            files ? dir.filePath("Plain.QNT") : "-"};
+}
+
+bool PlainProgram(const QStringList& args) {
+    return Spawn(QStringLiteral(PLAIN_BACKUP_EXE), args);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The baseline does the program's work: once run, both wrote the same files.
+bool SameFiles(const QTemporaryDir& dir) {
+    const QString pairs[][2] = {{"Conf.QNC", "Plain.QNC"}, {"Text.QNT", "Plain.QNT"}};
+    for (const auto& [program, plain] : pairs) {
+        const QByteArray bytes = FileBytes(dir.filePath(program));
+        if (bytes.isEmpty() || bytes != FileBytes(dir.filePath(plain)))
+            return false;
+    }
+    return true;
+}
+
 // Runs `run`, adds its wall-clock milliseconds to `total`.
 template <typename Run> bool Timed(double& total, Run&& run) {
     QElapsedTimer clock;
@@ -177,12 +217,21 @@ void BM_Ratios(benchmark::State& state) {
     QTemporaryDir coreDir, cliDir;
     SilentFrontEnd ui(coreDir);
     const QStringList args = BackupArguments(cliDir);
-    double transfer = 0, core = 0, inProcess = 0, program = 0, spawn = 0, start = 0;
+    const QStringList plainArgs = PlainArguments(cliDir, true),
+                      plainTransferArgs = PlainArguments(cliDir, false);
+    if (!CliProgram(args) || !PlainProgram(plainArgs) || !SameFiles(cliDir)) {
+        state.SkipWithError("quelnetctl backup and plain_backup did not write the same files");
+        return;
+    }
+    double transfer = 0, core = 0, inProcess = 0, program = 0, spawn = 0, start = 0, plain = 0,
+           plainTransfer = 0;
     for (auto _ : state) {
         const bool ok = Timed(transfer, [&] { return Transfer(ui); }) &&
                         Timed(core, [&] { return BackupThroughCore(ui); }) &&
                         Timed(inProcess, [&] { return CliInProcess(args); }) &&
                         Timed(program, [&] { return CliProgram(args); }) &&
+                        Timed(plain, [&] { return PlainProgram(plainArgs); }) &&
+                        Timed(plainTransfer, [&] { return PlainProgram(plainTransferArgs); }) &&
                         Timed(spawn, [&] { return Spawn(QStringLiteral("/bin/true"), {}); }) &&
                         Timed(start, [&] { return CliProgram({QStringLiteral("--version")}); });
         if (!ok)
@@ -195,12 +244,19 @@ void BM_Ratios(benchmark::State& state) {
     state.counters["program_ms"] = program / n;
     state.counters["spawn_ms"] = spawn / n;
     state.counters["start_ms"] = start / n;
-    // What a call adds to the transfer, as measured and net of the plain spawn.
-    state.counters["fixed_ms"] = (program - transfer) / n;
-    state.counters["fixed_net_ms"] = (program - transfer - spawn) / n;
+    state.counters["plain_ms"] = plain / n;
+    state.counters["plain_transfer_ms"] = plainTransfer / n;
+    // What a call adds to the plain program's back-up, and to its transfer alone.
+    state.counters["fixed_ms"] = (program - plain) / n;
+    state.counters["fixed_transfer_ms"] = (program - plainTransfer) / n;
+    // The earlier measure: what a call adds to the in-process transfer, as
+    // measured and net of the plain spawn.
+    state.counters["fixed_inprocess_ms"] = (program - transfer) / n;
+    state.counters["fixed_inprocess_net_ms"] = (program - transfer - spawn) / n;
     state.counters["cli/core"] = inProcess / core;
     state.counters["cli/transfer"] = inProcess / transfer;
     state.counters["program/transfer"] = program / transfer;
+    state.counters["program/plain"] = program / plain;
     g_port = g_ports.at(0);
 }
 BENCHMARK(BM_Ratios)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

@@ -72,16 +72,17 @@ if a and b:
 for delay, what in (("0", "an instant controller"), ("1", "a controller taking 1 ms a page")):
     r = find(f"BM_Ratios/{delay}")
     if r:
-        print(f"{'quelnetctl backup / transfer, ' + what:56s} {r['program/transfer']:6.2f}x  "
-              f"(fixed cost of a call {r['program_ms'] - r['transfer_ms']:.1f} ms; goal <= 10 ms)")
-        if "spawn_ms" in r:
-            print(f"{'  the same net of a plain spawn (/bin/true, ' + str(round(r['spawn_ms'], 1)) + ' ms)':56s} "
-                  f"{r['program_ms'] - r['transfer_ms'] - r['spawn_ms']:6.1f} ms  "
-                  f"(quelnetctl --version {r['start_ms']:.1f} ms)")
+        print(f"{'quelnetctl backup / plain_backup program, ' + what:56s} {r['program/plain']:6.2f}x  "
+              f"(fixed cost of a call {r['fixed_ms']:.1f} ms; goal <= 10 ms)")
+        print(f"{'  the same over plain_backup without its files':56s} {r['fixed_transfer_ms']:6.1f} ms  "
+              f"(quelnetctl --version {r['start_ms']:.1f} ms, /bin/true {r['spawn_ms']:.1f} ms)")
+        print(f"{'  quelnetctl backup / transfer in the benchmark process':56s} {r['program/transfer']:6.2f}x  "
+              f"(program less that transfer {r['fixed_inprocess_ms']:.1f} ms, net of /bin/true "
+              f"{r['fixed_inprocess_net_ms']:.1f} ms)")
 r = find("BM_CallCost")
 if r:
     print(f"{'quelnetctl backup: the call itself, within the program':56s} {r['call_ms']:6.1f} ms  "
-          f"(net of the spawn {r['call_net_ms']:.1f} ms; each controller {r['per_controller_ms']:.1f} ms; goal <= 10 ms)")
+          f"(net of the spawn {r['call_net_ms']:.1f} ms; each controller {r['per_controller_ms']:.1f} ms)")
 for name in sorted(k for k in med if k.startswith("BM_Stall")):
     print(f"{'longest stall ' + name:56s} {med[name]['max_stall_ms']:8.1f} ms  (goal <= 50 unless Blocking)")
 PY
