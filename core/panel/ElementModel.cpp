@@ -1,5 +1,6 @@
 #include "core/panel/ElementModel.h"
 
+#include <limits>
 #include <type_traits>
 
 namespace quelnet {
@@ -74,16 +75,18 @@ void ElementRecords::Truncate(int kind, int count) {
 }
 
 bool SlotFromName(const QString& name, const char* prefix, int* slot) {
-    const QString p = QString::fromLatin1(prefix);
-    if (!name.startsWith(p)) return false;
-    const QString digits = name.mid(p.size());
-    if (digits.isEmpty()) return false;
-    for (QChar c : digits)
-        if (!c.isDigit()) return false;
-    bool ok = false;
-    const int v = digits.toInt(&ok);
-    if (!ok) return false;
-    if (slot) *slot = v;
+    // Called for every control whenever the window walks its children: no
+    // copies of the name. Only ASCII digits, and the number must fit an int.
+    const QLatin1StringView p(prefix);
+    if (!name.startsWith(p) || name.size() == p.size()) return false;
+    qint64 v = 0;
+    for (qsizetype i = p.size(); i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c < u'0' || c > u'9') return false;
+        v = v * 10 + (c - u'0');
+        if (v > std::numeric_limits<int>::max()) return false;
+    }
+    if (slot) *slot = int(v);
     return true;
 }
 

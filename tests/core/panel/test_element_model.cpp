@@ -42,12 +42,32 @@ TEST(ElementModel, LowestFreeSlotAndReusedRecord) {
 }
 
 TEST(ElementModel, ControlNames) {
-    int slot = -1;
-    EXPECT_TRUE(SlotFromName("ID_12", PrefixSignDImage, &slot));
-    EXPECT_EQ(slot, 12);
-    EXPECT_FALSE(SlotFromName("IA_12", PrefixSignDImage, &slot));
-    EXPECT_FALSE(SlotFromName("ID_", PrefixSignDImage, &slot));
-    EXPECT_FALSE(SlotFromName("ID_1x", PrefixSignDImage, &slot));
+    struct Case {
+        QString name;
+        int slot; // -1: not a control of the prefix
+    };
+    const Case cases[] = {
+        {"ID_12", 12},
+        {"ID_0", 0},
+        {"ID_007", 7},                 // leading zeros
+        {"ID_2147483647", 2147483647}, // the largest int
+        {"ID_00000000002147483647", 2147483647},
+        {"IA_12", -1}, // another prefix
+        {"ID_", -1},   // no number
+        {"ID_1x", -1},
+        {"ID_-1", -1},
+        {"ID_+1", -1},
+        {"ID_ 1", -1},
+        {"ID_2147483648", -1}, // over an int
+        {"ID_99999999999999999999", -1},
+        {QString::fromUtf8("ID_\u0661"), -1}, // a digit, but not an ASCII one
+        {"id_12", -1},                        // case matters
+    };
+    for (const Case& c : cases) {
+        int slot = -5;
+        EXPECT_EQ(SlotFromName(c.name, PrefixSignDImage, &slot), c.slot >= 0) << c.name.toStdString();
+        EXPECT_EQ(slot, c.slot >= 0 ? c.slot : -5) << c.name.toStdString();
+    }
     EXPECT_EQ(ControlName(PrefixSliderTrack, 3), "TZ_3");
 }
 
