@@ -624,9 +624,11 @@ void PanelViews::ClearAll() {
 void PanelViews::DestroyAllControls() {
     // A child leaves its parent's list of children by a search from the front
     // and a removal that moves every child after it, except the first child,
-    // which goes at no cost. So each element control, once hidden, is lowered
-    // to be the window's first child (past the few other children before it)
-    // and then deleted.
+    // which goes at no cost. So each element control is lowered to be the
+    // window's first child (past the few other children before it) and then
+    // deleted. It is not hidden first: the window's updates are off until all
+    // are gone (ClearAll), and a hide per control only sends events that
+    // nobody needs, the deletion takes it off the screen as well.
     std::vector<std::pair<QPointer<QWidget>, ElementRef>> controls;
     for (QObject* o : m_window->children()) {
         auto* w = qobject_cast<QWidget*>(o);
@@ -652,9 +654,11 @@ void PanelViews::DestroyAllControls() {
         clearOwnEntry(Quel_Slider_Shape);
         clearOwnEntry(Quel_Slider_Image);
         clearOwnEntry(Quel_Slider_Track);
-        w->hide();
         w->lower();
-        DestroyControl(w);
+        if (m_dispatchDepth > 0)
+            DestroyControl(w); // hidden now, deleted once the handler is done
+        else
+            delete w;
     }
     // Controls created but never inserted are destroyed as well.
     auto destroyAll = [this](auto& array) {
