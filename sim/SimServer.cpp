@@ -112,8 +112,12 @@ void SimServer::OnNewConnection() {
 void SimServer::Restart() {
     if (!m_listening)
         return;
-    CloseAll();
+    // Down first, then counted, then the links close: whoever sees its link
+    // go down (a test on another thread) finds the restart counted, and a
+    // count of it never comes with the listening of before.
+    m_listening = false;
     ++m_restarts;
+    CloseAll();
     if (m_saveTimer->isActive())
         SaveFlash();
     if (m_config.verbose)
