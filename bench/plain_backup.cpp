@@ -9,47 +9,17 @@
 //     beside the old one, synced, renamed over it; "-" writes nothing (the
 //     transfer alone).
 // Exit status 0 when every step went as expected.
-#include <arpa/inet.h>
+#include "PlainSocket.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 enum { PageSize = 256, Header = 12, ReplyHeader = 16, PageReply = ReplyHeader + 3 + PageSize };
 
 static unsigned char g_header[Header];
-
-static int Open(unsigned short port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        if (fd >= 0)
-            close(fd);
-        return -1;
-    }
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
-static bool ReceiveAll(int fd, unsigned char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t r = recv(fd, p, n, 0);
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= size_t(r);
-    }
-    return true;
-}
 
 // One long request with `payloadLen` bytes of payload; the whole reply of
 // `replyLen` bytes is read into `reply` and its code checked.

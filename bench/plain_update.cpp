@@ -9,54 +9,13 @@
 //   - with CLEAR_FIRST < CLEAR_END: the restart wait, a new connection (tried
 //     again while the controller is still restarting) and zero pages written over that range.
 // Exit status 0 when every step went as expected.
-#include <arpa/inet.h>
+#include "PlainSocket.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 enum { PageSize = 256, Pages = 2048, Header = 6 };
-
-static int Open(unsigned short port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        if (fd >= 0)
-            close(fd);
-        return -1;
-    }
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
-static bool SendAll(int fd, const unsigned char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-static bool ReceiveAll(int fd, unsigned char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t r = recv(fd, p, n, 0);
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= size_t(r);
-    }
-    return true;
-}
 
 static bool WritePage(int fd, int page, const unsigned char* bytes) {
     unsigned char frame[Header + PageSize], echo[Header];
