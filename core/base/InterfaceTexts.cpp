@@ -34,7 +34,7 @@ void SetUserLocale(const QLocale& locale) {
     localeSlot() = locale;
 }
 
-std::int64_t TextToInt64(const QString& text) {
+std::int64_t TextToInt64(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text[i] == u' ')
@@ -64,7 +64,7 @@ std::int64_t TextToInt64(const QString& text) {
     return static_cast<std::int64_t>(value);
 }
 
-long double TextToFloat(const QString& text) {
+long double TextToFloat(QStringView text) {
     const QChar sep = UserLocale().decimalPoint().isEmpty() ? QChar(u'.') : UserLocale().decimalPoint().at(0);
     // Only blanks may surround the number; a tab or a line break does not.
     qsizetype from = 0, to = text.size();
@@ -72,7 +72,7 @@ long double TextToFloat(const QString& text) {
         ++from;
     while (to > from && text[to - 1] == u' ')
         --to;
-    const QString t = text.mid(from, to - from);
+    const QStringView t = text.mid(from, to - from);
     // Accept: [sign] digits [sep digits] [(e|E) [sign] digits]; at least one digit in the mantissa.
     std::string ascii;
     qsizetype i = 0;
@@ -125,7 +125,7 @@ float SingleOrZero(long double value) {
     return std::isfinite(single) ? single : 0.0f;
 }
 
-float TextToSingle(const QString& text) {
+float TextToSingle(QStringView text) {
     return SingleOrZero(TextToFloat(text));
 }
 

@@ -25,16 +25,25 @@ inline QString Pl(const TLangText& t) {
 // "$", "x", "X", "0x", "0X"; stops at the first character that does not fit.
 // Never fails; callers keep the low bits their field can hold. Values beyond
 // the 64-bit range wrap.
-std::int64_t TextToInt64(const QString& text);
+std::int64_t TextToInt64(QStringView text);
+inline std::int64_t TextToInt64(const QString& text) {
+    return TextToInt64(QStringView(text));
+}
 
 // Real reader under the user's locale (decimal separator): blanks (spaces
 // only), sign, digits with at most one separator, exponent. 0 when the text
 // does not convert, and when the number is beyond the range of the result.
-long double TextToFloat(const QString& text);
+long double TextToFloat(QStringView text);
+inline long double TextToFloat(const QString& text) {
+    return TextToFloat(QStringView(text));
+}
 
 // TextToFloat for a single-precision field: 0 as well when the number is
 // beyond the range of single precision, so that no infinity reaches a record.
-float TextToSingle(const QString& text);
+float TextToSingle(QStringView text);
+inline float TextToSingle(const QString& text) {
+    return TextToSingle(QStringView(text));
+}
 // A computed value for a single-precision field, by the same rule.
 float SingleOrZero(long double value);
 

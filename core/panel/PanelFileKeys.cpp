@@ -13,7 +13,7 @@ namespace {
 template <typename Rec> struct Field {
     const char* key; // five characters, ending in '='
     std::function<QString(const Rec&)> write;
-    std::function<void(Rec&, const QString&)> read;
+    std::function<void(Rec&, QStringView)> read;
 };
 
 // Text values run to the end of their line; a line break inside one would
@@ -30,11 +30,12 @@ QString TextValue(const QString& s) {
 
 template <typename Rec> Field<Rec> Bool(const char* key, bool Rec::*m) {
     return {key, [m](const Rec& r) { return QString::fromLatin1(r.*m ? "yes" : "no"); },
-            [m](Rec& r, const QString& v) { r.*m = v == QLatin1String("yes"); }};
+            [m](Rec& r, QStringView v) { r.*m = v == QLatin1String("yes"); }};
 }
 
 template <typename Rec> Field<Rec> Text(const char* key, QString Rec::*m) {
-    return {key, [m](const Rec& r) { return TextValue(r.*m); }, [m](Rec& r, const QString& v) { r.*m = v; }};
+    return {key, [m](const Rec& r) { return TextValue(r.*m); },
+            [m](Rec& r, QStringView v) { r.*m = v.toString(); }};
 }
 
 // Unsigned fields (port, byte fields, refresh): written unsigned, read
@@ -42,12 +43,12 @@ template <typename Rec> Field<Rec> Text(const char* key, QString Rec::*m) {
 template <typename Rec, typename T> Field<Rec> Unsigned(const char* key, T Rec::*m) {
     return {
         key, [m](const Rec& r) { return QString::number(static_cast<qulonglong>(r.*m)); },
-        [m](Rec& r, const QString& v) { r.*m = static_cast<T>(static_cast<std::uint64_t>(TextToInt64(v))); }};
+        [m](Rec& r, QStringView v) { r.*m = static_cast<T>(static_cast<std::uint64_t>(TextToInt64(v))); }};
 }
 
 template <typename Rec> Field<Rec> Int(const char* key, std::int32_t Rec::*m) {
     return {key, [m](const Rec& r) { return QString::number(r.*m); },
-            [m](Rec& r, const QString& v) {
+            [m](Rec& r, QStringView v) {
                 r.*m = static_cast<std::int32_t>(static_cast<std::uint32_t>(TextToInt64(v)));
             }};
 }
@@ -57,22 +58,22 @@ template <typename Rec> Field<Rec> Colour(const char* key, TColor Rec::*m) {
             [m](const Rec& r) {
                 return QStringLiteral("$") + QStringLiteral("%1").arg(r.*m, 8, 16, QChar(u'0')).toUpper();
             },
-            [m](Rec& r, const QString& v) { r.*m = static_cast<TColor>(TextToInt64(v)); }};
+            [m](Rec& r, QStringView v) { r.*m = static_cast<TColor>(TextToInt64(v)); }};
 }
 
 template <typename Rec> Field<Rec> Real(const char* key, float Rec::*m) {
     return {key, [m](const Rec& r) { return FormatPanelReal(double(r.*m)); },
-            [m](Rec& r, const QString& v) { r.*m = TextToSingle(v); }};
+            [m](Rec& r, QStringView v) { r.*m = TextToSingle(v); }};
 }
 
 Field<TES_ASign> Level(const char* key, int i) {
     return {key, [i](const TES_ASign& r) { return FormatPanelReal(double(r.sI_Lev[i])); },
-            [i](TES_ASign& r, const QString& v) { r.sI_Lev[i] = TextToSingle(v); }};
+            [i](TES_ASign& r, QStringView v) { r.sI_Lev[i] = TextToSingle(v); }};
 }
 
 Field<TES_ASign> Image(const char* key, int i) {
     return {key, [i](const TES_ASign& r) { return TextValue(r.sI_Img[i]); },
-            [i](TES_ASign& r, const QString& v) { r.sI_Img[i] = v; }};
+            [i](TES_ASign& r, QStringView v) { r.sI_Img[i] = v.toString(); }};
 }
 
 const std::vector<Field<TES_Button>>& ButtonKeys() {
@@ -152,9 +153,9 @@ void WriteKeys(const std::vector<Rec>& records, const std::vector<Field<Rec>>& k
 }
 
 template <typename Rec>
-bool ReadKey(std::vector<Rec>& records, const std::vector<Field<Rec>>& keys, int slot, const QString& line) {
+bool ReadKey(std::vector<Rec>& records, const std::vector<Field<Rec>>& keys, int slot, QStringView line) {
     for (const Field<Rec>& f : keys) {
-        if (!line.startsWith(QLatin1String(f.key)))
+        if (!StartsWithPanelKey(line, f.key))
             continue;
         if (slot >= 0 && slot < int(records.size()))
             f.read(records[size_t(slot)], line.mid(5));
@@ -195,7 +196,7 @@ void WriteRecordKeys(const ElementRecords& r, int kind, int slot, QString& lines
     }
 }
 
-bool ReadRecordKey(ElementRecords& r, int kind, int slot, const QString& line) {
+bool ReadRecordKey(ElementRecords& r, int kind, int slot, QStringView line) {
     switch (kind) {
     case KindButton:
         return ReadKey(r.ES_Buttons, ButtonKeys(), slot, line);

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace quelnet {
 
@@ -18,6 +19,18 @@ void WriteRecordKeys(const ElementRecords& records, int kind, int slot, QString&
 // When `line` begins with one of the kind's record keys, assigns the value to
 // that field of the record in `slot` and returns true. A slot outside the
 // record array is never written (returns true all the same: the key was the kind's).
-bool ReadRecordKey(ElementRecords& records, int kind, int slot, const QString& line);
+bool ReadRecordKey(ElementRecords& records, int kind, int slot, QStringView line);
+
+// True when `line` begins with `key`, five ASCII characters ("x_px="). Compared
+// in place: the reader asks it of every line for every key it might be.
+inline bool StartsWithPanelKey(QStringView line, const char* key) {
+    if (line.size() < 5)
+        return false;
+    const QChar* c = line.constData();
+    for (int i = 0; i < 5; ++i)
+        if (c[i].unicode() != char16_t(key[i]))
+            return false;
+    return true;
+}
 
 } // namespace quelnet

@@ -35,21 +35,62 @@ QString DecodePanelText(const QByteArray& bytes, bool* clean) {
     return text;
 }
 
-QStringList SplitPanelLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
+namespace {
+
+// Line ends as SplitPanelLines finds them (CR LF, LF, CR), without making the lines.
+qsizetype CountLineEnds(const QString& text) {
+    qsizetype ends = 0;
+    const QChar* c = text.constData();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
+        if (c[i] == u'\n') {
+            ++ends;
+        } else if (c[i] == u'\r') {
+            ++ends;
+            if (i + 1 < n && c[i + 1] == u'\n')
+                ++i;
+        }
+    }
+    return ends;
+}
+
+// Calls `line` with a view of each of the text's lines, split as
+// SplitPanelLines splits them.
+template <typename F> void ForEachPanelLine(const QString& text, F&& line) {
+    qsizetype start = 0;
+    const QChar* c = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] != u'\r' && c[i] != u'\n')
             continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+        line(QStringView(c + start, i - start));
+        if (c[i] == u'\r' && i + 1 < n && c[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines << text.mid(start);
+        line(QStringView(c + start, n - start));
+}
+
+void CountPanelBlock(QStringView l, PanelLineCount& count) {
+    if (!StartsWithPanelKey(l, "x_tp="))
+        return;
+    const QStringView tag = l.mid(5);
+    if (tag == QLatin1String("scr"))
+        count.AnyBlock = true;
+    for (const char* kindTag : KindFileTags)
+        if (tag == QLatin1String(kindTag)) {
+            count.AnyBlock = true;
+            ++count.Elements;
+        }
+}
+
+} // namespace
+
+QStringList SplitPanelLines(const QString& text) {
+    QStringList lines;
+    lines.reserve(CountLineEnds(text) + 1);
+    ForEachPanelLine(text, [&lines](QStringView l) { lines.emplace_back(l.toString()); });
     return lines;
 }
 
@@ -60,7 +101,7 @@ class BlockReader {
 public:
     explicit BlockReader(IPanelFileHost& host) : m_host(host) { m_slot.fill(-1); }
 
-    void Line(const QString& l);
+    void Line(QStringView l);
 
 private:
     void ResetBlock() {
@@ -74,7 +115,7 @@ private:
             n += f ? 1 : 0;
         return n;
     }
-    static int IntValue(const QString& l) {
+    static int IntValue(QStringView l) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(TextToInt64(l.mid(5))));
     }
 
@@ -91,15 +132,15 @@ private:
     int m_x = -1, m_y = -1, m_w = -1, m_h = -1;
 };
 
-void BlockReader::Line(const QString& l) {
+void BlockReader::Line(QStringView l) {
     // 1. Block start: exactly "{" (a trailing blank does not count).
     if (l == QLatin1String("{")) {
         ResetBlock();
         return;
     }
     // 2. Type line.
-    if (l.startsWith(QLatin1String("x_tp="))) {
-        const QString tag = l.mid(5);
+    if (StartsWithPanelKey(l, "x_tp=")) {
+        const QStringView tag = l.mid(5);
         if (tag == QLatin1String("scr")) {
             m_scr = true;
             return;
@@ -113,24 +154,24 @@ void BlockReader::Line(const QString& l) {
         return;
     }
     // 3. Rectangle, whatever the flags.
-    if (l.startsWith(QLatin1String("x_px="))) {
+    if (StartsWithPanelKey(l, "x_px=")) {
         m_x = IntValue(l);
         return;
     }
-    if (l.startsWith(QLatin1String("x_py="))) {
+    if (StartsWithPanelKey(l, "x_py=")) {
         m_y = IntValue(l);
         return;
     }
-    if (l.startsWith(QLatin1String("x_pw="))) {
+    if (StartsWithPanelKey(l, "x_pw=")) {
         m_w = IntValue(l);
         return;
     }
-    if (l.startsWith(QLatin1String("x_ph="))) {
+    if (StartsWithPanelKey(l, "x_ph=")) {
         m_h = IntValue(l);
         return;
     }
     // 4. Window state, applied at once.
-    if (m_scr && l.startsWith(QLatin1String("s_ws="))) {
+    if (m_scr && StartsWithPanelKey(l, "s_ws=")) {
         m_host.SetPanelWindowState(IntValue(l));
         return;
     }
@@ -166,27 +207,12 @@ void ReadPanelLines(const QStringList& lines, IPanelFileHost& host) {
 
 PanelLineCount CountPanelBlocks(const QStringList& lines) {
     PanelLineCount count;
-    for (const QString& l : lines) {
-        if (!l.startsWith(QLatin1String("x_tp=")))
-            continue;
-        const QString tag = l.mid(5);
-        if (tag == QLatin1String("scr"))
-            count.AnyBlock = true;
-        for (const char* kindTag : KindFileTags)
-            if (tag == QLatin1String(kindTag)) {
-                count.AnyBlock = true;
-                ++count.Elements;
-            }
-    }
+    for (const QString& l : lines)
+        CountPanelBlock(l, count);
     return count;
 }
 
 namespace {
-
-// Line ends as SplitPanelLines finds them (CR LF, LF, CR), without making the lines.
-qsizetype CountLineEnds(const QString& text) {
-    return text.count(u'\n') + text.count(u'\r') - text.count(QLatin1String("\r\n"));
-}
 
 PanelLoadResult Outcome(PanelLoadStatus status, const QString& why = QString()) {
     return PanelLoadResult{status, why};
@@ -194,8 +220,11 @@ PanelLoadResult Outcome(PanelLoadStatus status, const QString& why = QString()) 
 
 } // namespace
 
-PanelLoadResult ReadPanelFileLines(const QString& path, QStringList& lines) {
-    lines.clear();
+namespace {
+
+// The file's text within the limits of PanelLimits.h; `text` is set only
+// when the status is Read or Damaged.
+PanelLoadResult ReadPanelFileText(const QString& path, QString& text) {
     QFile file(path);
     if (!file.exists())
         return Outcome(PanelLoadStatus::Missing);
@@ -211,26 +240,43 @@ PanelLoadResult ReadPanelFileLines(const QString& path, QStringList& lines) {
         return Outcome(PanelLoadStatus::Refused,
                        Pl(lt::PanelFileTooLarge).arg(bytes.size()).arg(MaxPanelFileBytes));
     bool clean = true;
-    const QString text = DecodePanelText(bytes, &clean);
-    if (const qsizetype n = CountLineEnds(text); n > MaxPanelLines)
+    QString decoded = DecodePanelText(bytes, &clean);
+    if (const qsizetype n = CountLineEnds(decoded); n > MaxPanelLines)
         return Outcome(PanelLoadStatus::Refused, Pl(lt::PanelTooManyLines).arg(n).arg(MaxPanelLines));
-    QStringList split = SplitPanelLines(text);
-    const PanelLineCount count = CountPanelBlocks(split);
+    PanelLineCount count;
+    ForEachPanelLine(decoded, [&count](QStringView l) { CountPanelBlock(l, count); });
     if (count.Elements > MaxPanelElements)
         return Outcome(PanelLoadStatus::Refused,
                        Pl(lt::PanelTooManyElements).arg(count.Elements).arg(MaxPanelElements));
     if (!bytes.isEmpty() && !count.AnyBlock)
         return Outcome(PanelLoadStatus::Unreadable, Pl(lt::PanelFileUnreadable));
-    lines = std::move(split);
+    text = std::move(decoded);
     return clean ? Outcome(PanelLoadStatus::Read)
                  : Outcome(PanelLoadStatus::Damaged, Pl(lt::PanelFileDamaged));
 }
 
+bool HoldsLines(const PanelLoadResult& result) {
+    return result.Status == PanelLoadStatus::Read || result.Status == PanelLoadStatus::Damaged;
+}
+
+} // namespace
+
+PanelLoadResult ReadPanelFileLines(const QString& path, QStringList& lines) {
+    lines.clear();
+    QString text;
+    const PanelLoadResult result = ReadPanelFileText(path, text);
+    if (HoldsLines(result))
+        lines = SplitPanelLines(text);
+    return result;
+}
+
 PanelLoadResult LoadPanelFile(const QString& path, IPanelFileHost& host) {
-    QStringList lines;
-    const PanelLoadResult result = ReadPanelFileLines(path, lines);
-    if (result.Status == PanelLoadStatus::Read || result.Status == PanelLoadStatus::Damaged)
-        ReadPanelLines(lines, host);
+    QString text;
+    const PanelLoadResult result = ReadPanelFileText(path, text);
+    if (HoldsLines(result)) {
+        BlockReader reader(host);
+        ForEachPanelLine(text, [&reader](QStringView l) { reader.Line(l); });
+    }
     return result;
 }
 

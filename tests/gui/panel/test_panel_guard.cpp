@@ -30,7 +30,11 @@ public:
     void SetPanelWindowState(int) override {}
     void SetPanelWindowRect(int, int, int, int) override { ++windowRects; }
     int AllocateElementSlot(int kind) override { return records.Append(kind); }
-    void CreateElementViews(int, int, const QRect&) override { ++created; }
+    void CreateElementViews(int, int, const QRect& r) override {
+        ++created;
+        lastRect = r;
+    }
+    QRect lastRect;
 };
 
 QByteArray Labels(int count) {
@@ -90,10 +94,48 @@ TEST_F(PanelLoadLimits, FileBeyondTheSizeOrLineLimitIsRefusedUnread) {
     r = Load(panel + QByteArray(MaxPanelLines - panelLines, '\n'));
     EXPECT_EQ(r.Status, PanelLoadStatus::Read);
     host = CountingHost();
+    host = CountingHost();
+    QByteArray crLf; // a CR LF pair ends one line
+    for (int i = panelLines; i < MaxPanelLines; ++i)
+        crLf += "\r\n";
+    r = Load(panel + crLf);
+    EXPECT_EQ(r.Status, PanelLoadStatus::Read);
+    EXPECT_EQ(host.created, 1);
+    host = CountingHost();
     r = Load(panel + QByteArray(MaxPanelLines - panelLines + 1, '\r')); // lone CRs end lines too
     EXPECT_EQ(r.Status, PanelLoadStatus::Refused);
     EXPECT_EQ(r.Why, "Plik ma 262145 wierszy, a program przyjmuje najwyżej 262144.");
     EXPECT_EQ(host.created + host.windowRects, 0);
+}
+
+TEST_F(PanelLoadLimits, LinesEndInCrLfLfOrCrAlike) {
+    const QByteArray lines[] = {"{",       "x_tp=tlb",     "x_px=8",   "x_py=9",   "x_pw=64",
+                                "x_ph=16", "t_tx=Tekst 1", "t_fs=$0C", "t_fb=yes", "}"};
+    const struct {
+        const char* name;
+        const char* ends[3]; // taken in turn
+    } cases[] = {
+        {"CR LF", {"\r\n", "\r\n", "\r\n"}},
+        {"LF", {"\n", "\n", "\n"}},
+        {"CR", {"\r", "\r", "\r"}},
+        {"mixed", {"\r\n", "\r", "\n"}},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes;
+        int i = 0;
+        for (const QByteArray& l : lines)
+            bytes += l + c.ends[i++ % 3];
+        bytes.chop(int(qstrlen(c.ends[(i - 1) % 3]))); // the last line without its end
+        host = CountingHost();
+        const PanelLoadResult r = Load(bytes);
+        EXPECT_EQ(r.Status, PanelLoadStatus::Read) << c.name;
+        ASSERT_EQ(host.created, 1) << c.name;
+        EXPECT_EQ(host.lastRect, QRect(8, 9, 64, 16)) << c.name;
+        const TES_Text& text = host.records.ES_Texts.at(0);
+        EXPECT_EQ(text.sText, "Tekst 1") << c.name;
+        EXPECT_EQ(text.sFontSize, 12) << c.name;
+        EXPECT_TRUE(text.sFontBold) << c.name;
+    }
 }
 
 TEST_F(PanelLoadLimits, FilesThatCannotBeReadAreToldFromMissingOrEmptyOnes) {
