@@ -13,10 +13,15 @@ namespace quelnet {
 namespace {
 
 constexpr const char* kTagProperty = "tag";
+constexpr const char* kInsertionProperty = "insertion";
 
-// No "tag" yet: ControlTag() gives -1 for a control without one. Setting the
-// property costs a search of the type's properties by name; the slot's tag
-// follows at once anyway.
+ElementControlData* DataOf(QObject* control) {
+    return dynamic_cast<ElementControlData*>(control);
+}
+const ElementControlData* DataOf(const QObject* control) {
+    return dynamic_cast<const ElementControlData*>(control);
+}
+
 void SetUpCommon(QWidget* w) {
     w->setAttribute(Qt::WA_NoMousePropagation);
 }
@@ -37,14 +42,33 @@ void FillBackground(QWidget* w) {
 int ControlTag(const QObject* control) {
     if (!control)
         return -1;
+    if (const ElementControlData* data = DataOf(control))
+        return data->Tag;
     bool ok = false;
     const int tag = control->property(kTagProperty).toInt(&ok);
     return ok ? tag : -1;
 }
 
 void SetControlTag(QObject* control, int tag) {
-    if (control)
+    if (ElementControlData* data = DataOf(control))
+        data->Tag = tag;
+    else if (control)
         control->setProperty(kTagProperty, tag);
+}
+
+qint64 ControlInsertion(const QObject* control) {
+    if (!control)
+        return 0;
+    if (const ElementControlData* data = DataOf(control))
+        return data->Insertion;
+    return control->property(kInsertionProperty).toLongLong();
+}
+
+void SetControlInsertion(QObject* control, qint64 insertion) {
+    if (ElementControlData* data = DataOf(control))
+        data->Insertion = insertion;
+    else if (control)
+        control->setProperty(kInsertionProperty, insertion);
 }
 
 // Pictures and shapes, asked by type (stacking asks it of many children).

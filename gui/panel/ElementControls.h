@@ -8,7 +8,8 @@
 //   ElementTrackBar    - the run-mode slider
 //
 // Common to all of them:
-//   - the "tag" dynamic property holds the element's slot (ControlTag());
+//   - each carries the element's slot (ControlTag()) and its insertion
+//     number (ControlInsertion(), see PanelViews) in ElementControlData;
 //   - pictures and shapes (IsGraphicControl) stand for
 //     the non-windowed controls of the original toolkit: they always lie below
 //     the windowed ones (panels, texts, sliders) and are written first when the
@@ -32,9 +33,25 @@ namespace quelnet {
 // Handler attached to a control's click or double-click; receives the control.
 using ControlHandler = std::function<void(QWidget* sender)>;
 
-// Slot of the element behind a control ("tag" property); -1 when unset.
+// What an element control carries besides its widget: the element's slot
+// (its tag) and the insertion number that orders saving and stacking. Kept in
+// the control, not in dynamic properties: setting or reading one of those
+// searches the class's properties by name, thousands of times per panel.
+class ElementControlData {
+public:
+    virtual ~ElementControlData() = default;
+    int Tag = -1;
+    qint64 Insertion = 0;
+};
+
+// Slot of the element behind a control; -1 when unset. Other objects keep it
+// in a "tag" property.
 int ControlTag(const QObject* control);
 void SetControlTag(QObject* control, int tag);
+// Insertion number of a control (0 when unset); an "insertion" property on
+// other objects.
+qint64 ControlInsertion(const QObject* control);
+void SetControlInsertion(QObject* control, qint64 insertion);
 // True for pictures and shapes (the original toolkit's non-windowed controls).
 bool IsGraphicControl(const QObject* control);
 
@@ -55,7 +72,7 @@ private:
 
 // Button panel (kind 0). Caption drawn right-aligned inside the frame, keeping
 // trailing blanks (the caption ends in two blanks so it clears the edge).
-class ElementPanel : public QFrame {
+class ElementPanel : public QFrame, public ElementControlData {
     Q_OBJECT
 public:
     explicit ElementPanel(QWidget* parent = nullptr);
@@ -80,7 +97,7 @@ private:
 };
 
 // Picture with content stretched to the control's bounds (no aspect ratio kept).
-class ElementPicture : public QWidget {
+class ElementPicture : public QWidget, public ElementControlData {
     Q_OBJECT
 public:
     explicit ElementPicture(QWidget* parent = nullptr);
@@ -103,7 +120,7 @@ private:
 };
 
 // Rectangle shape: no outline, silver (192,192,192) diagonal cross-hatch brush.
-class ElementShape : public QWidget {
+class ElementShape : public QWidget, public ElementControlData {
     Q_OBJECT
 public:
     explicit ElementShape(QWidget* parent = nullptr);
@@ -120,7 +137,7 @@ private:
 };
 
 // Static text (kind 3). Opaque; left/top aligned; single line.
-class ElementStaticText : public QLabel {
+class ElementStaticText : public QLabel, public ElementControlData {
     Q_OBJECT
 public:
     explicit ElementStaticText(QWidget* parent = nullptr);
@@ -160,7 +177,7 @@ private:
 
 // Track bar (kind 4, run mode). Positions 0..steps; a vertical bar has
 // position 0 at the top and the arrow keys move the thumb the way they point.
-class ElementTrackBar : public QSlider {
+class ElementTrackBar : public QSlider, public ElementControlData {
     Q_OBJECT
 public:
     explicit ElementTrackBar(QWidget* parent = nullptr);

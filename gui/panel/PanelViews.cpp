@@ -18,8 +18,6 @@ namespace quelnet {
 
 namespace {
 
-constexpr const char* kInsertionProperty = "insertion";
-
 template <typename T> void GrowTo(std::vector<QPointer<T>>& array, int count) {
     if (int(array.size()) < count)
         array.resize(size_t(count));
@@ -198,7 +196,10 @@ ElementShape* PanelViews::CreateShape(std::vector<QPointer<ElementShape>>& array
         return nullptr;
     GrowTo(array, Index + 1); // shapes live in the editor's arrays only
     DestroyControl(Entry(array, Index));
-    auto* shape = new ElementShape;
+    // Graphic controls are made in the window, hidden: they join it at the top
+    // of its children as they would by setParent(), without turning a
+    // parentless widget (a window of its own) into a child.
+    auto* shape = new ElementShape(m_window);
     SetUpControl(shape, Prefix, Index, r);
     array[size_t(Index)] = shape;
     return shape;
@@ -211,7 +212,7 @@ ElementPicture* PanelViews::CreatePicture(std::vector<QPointer<ElementPicture>>&
     GrowTo(array, Index + 1);
     DestroyControl(Entry(array, Index));
     m_records.SetEnabled(kind, Index, true);
-    auto* picture = new ElementPicture;
+    auto* picture = new ElementPicture(m_window); // as the shapes
     SetUpControl(picture, Prefix, Index, r);
     array[size_t(Index)] = picture;
     if (m_editMode) {
@@ -403,10 +404,19 @@ QWidget* PanelViews::LowestWindowedChild() {
     return lowest;
 }
 
+// Puts the control at the top of the window's children, as setParent() does;
+// one made in the window just before is there already.
+void PanelViews::JoinWindow(QWidget* control) {
+    if (control->parentWidget() != m_window)
+        control->setParent(m_window);
+    else if (m_window->children().constLast() != control)
+        control->raise();
+}
+
 void PanelViews::InsertControl(QWidget* control, qint64 insertion) {
     if (!control)
         return;
-    control->setProperty(kInsertionProperty, insertion > 0 ? insertion : ++m_insertions);
+    SetControlInsertion(control, insertion > 0 ? insertion : ++m_insertions);
     if (m_batching && insertion <= 0) {
         // Stacked at the end of the batch; the windowed controls join the
         // window only then.
@@ -414,11 +424,11 @@ void PanelViews::InsertControl(QWidget* control, qint64 insertion) {
             m_batchWindowed.emplace_back(control);
             return;
         }
-        control->setParent(m_window);
+        JoinWindow(control);
         control->show();
         return;
     }
-    control->setParent(m_window);
+    JoinWindow(control);
     if (insertion > 0) {
         // Below the first control of its group inserted after it.
         QWidget* next = nullptr;
@@ -428,7 +438,7 @@ void PanelViews::InsertControl(QWidget* control, qint64 insertion) {
             auto* w = qobject_cast<QWidget*>(o);
             if (!w || w == control || w->isWindow() || IsGraphicControl(w) != graphic)
                 continue;
-            const qint64 n = w->property(kInsertionProperty).toLongLong();
+            const qint64 n = ControlInsertion(w);
             if (n > insertion && (!next || n < nextInsertion)) {
                 next = w;
                 nextInsertion = n;
@@ -493,7 +503,7 @@ QWidget* PanelViews::CreateElementViews(int kind, int slot, const QRect& r, qint
 
 qint64 PanelViews::InsertionOf(int kind, int slot) const {
     const QWidget* principal = PrincipalControl(kind, slot);
-    return principal ? principal->property(kInsertionProperty).toLongLong() : 0;
+    return principal ? ControlInsertion(principal) : 0;
 }
 
 bool PanelViews::OthersInsertedBetween(int kind, int slot, qint64 from, qint64 to) const {
@@ -507,7 +517,7 @@ bool PanelViews::OthersInsertedBetween(int kind, int slot, qint64 from, qint64 t
             const QWidget* w = PrincipalControl(k, i);
             if (!w || w == self)
                 continue;
-            const qint64 n = w->property(kInsertionProperty).toLongLong();
+            const qint64 n = ControlInsertion(w);
             if (n > std::min(from, to) && n < std::max(from, to))
                 return true;
         }
@@ -735,7 +745,7 @@ std::vector<PanelElementPlace> PanelViews::ElementsInSaveOrder() const {
             continue;
         if (qobject_cast<ElementPicture*>(w) && ref.Kind == KindButton)
             continue;
-        items.push_back({!IsGraphicControl(w), w->property(kInsertionProperty).toLongLong(),
+        items.push_back({!IsGraphicControl(w), ControlInsertion(w),
                          PanelElementPlace{ref.Kind, ref.Slot, ElementRect(w)}});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {

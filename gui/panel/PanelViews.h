@@ -18,7 +18,7 @@
 //   4     Quel_Slider_Image   ElementPicture     IZ_     yes     -
 //   4     Quel_Slider_Track   ElementTrackBar    TZ_     -       yes
 //
-// A control is named prefix + slot ("ID_12"); its "tag" property is the slot
+// A control is named prefix + slot ("ID_12"); its tag is the slot
 // (ControlTag()). An absent control is a null entry (QPointer: an entry also
 // turns null by itself when its control is deleted). A slot is free when its
 // principal control is absent: the panel (0), the indicator picture (1, 2),
@@ -252,6 +252,7 @@ private:
     class StackWatch;
     void DestroyAllControls();
     QWidget* LowestWindowedChild();
+    void JoinWindow(QWidget* control);
     void ShowPictureFile(ElementPicture* picture, const QString& path);
     ElementPicture* CreatePicture(std::vector<QPointer<ElementPicture>>& array, int kind, int placeholder,
                                   const QString& Prefix, int Index, const QRect& r);
