@@ -218,10 +218,6 @@ PanelLoadResult Outcome(PanelLoadStatus status, const QString& why = QString()) 
     return PanelLoadResult{status, why};
 }
 
-} // namespace
-
-namespace {
-
 // The file's text within the limits of PanelLimits.h; `text` is set only
 // when the status is Read or Damaged.
 PanelLoadResult ReadPanelFileText(const QString& path, QString& text) {
