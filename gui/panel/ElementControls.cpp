@@ -12,9 +12,6 @@ namespace quelnet {
 
 namespace {
 
-constexpr const char* kTagProperty = "tag";
-constexpr const char* kInsertionProperty = "insertion";
-
 ElementControlData* DataOf(QObject* control) {
     return dynamic_cast<ElementControlData*>(control);
 }
@@ -40,35 +37,23 @@ void FillBackground(QWidget* w) {
 } // namespace
 
 int ControlTag(const QObject* control) {
-    if (!control)
-        return -1;
-    if (const ElementControlData* data = DataOf(control))
-        return data->Tag;
-    bool ok = false;
-    const int tag = control->property(kTagProperty).toInt(&ok);
-    return ok ? tag : -1;
+    const ElementControlData* data = DataOf(control);
+    return data ? data->Tag : -1;
 }
 
 void SetControlTag(QObject* control, int tag) {
     if (ElementControlData* data = DataOf(control))
         data->Tag = tag;
-    else if (control)
-        control->setProperty(kTagProperty, tag);
 }
 
 qint64 ControlInsertion(const QObject* control) {
-    if (!control)
-        return 0;
-    if (const ElementControlData* data = DataOf(control))
-        return data->Insertion;
-    return control->property(kInsertionProperty).toLongLong();
+    const ElementControlData* data = DataOf(control);
+    return data ? data->Insertion : 0;
 }
 
 void SetControlInsertion(QObject* control, qint64 insertion) {
     if (ElementControlData* data = DataOf(control))
         data->Insertion = insertion;
-    else if (control)
-        control->setProperty(kInsertionProperty, insertion);
 }
 
 // Pictures and shapes, asked by type (stacking asks it of many children).

@@ -44,12 +44,11 @@ public:
     qint64 Insertion = 0;
 };
 
-// Slot of the element behind a control; -1 when unset. Other objects keep it
-// in a "tag" property.
+// Slot of the element behind a control; -1 when unset and for objects that
+// are no element controls, on which setting it does nothing.
 int ControlTag(const QObject* control);
 void SetControlTag(QObject* control, int tag);
-// Insertion number of a control (0 when unset); an "insertion" property on
-// other objects.
+// Insertion number of an element control; 0 when unset, as for other objects.
 qint64 ControlInsertion(const QObject* control);
 void SetControlInsertion(QObject* control, qint64 insertion);
 // True for pictures and shapes (the original toolkit's non-windowed controls).

@@ -140,10 +140,10 @@ public:
     ElementTrackBar* CreateSliderTrack(const QString& Prefix, int Index, int ALeft, int ATop, int AWidth,
                                        int AHeight);
 
-    // Puts a control into the window and shows it: graphic controls (see
-    // IsGraphicControl) go above the other graphic controls and below every
-    // windowed child; other controls go on top. Also records the insertion
-    // order used by ElementsInSaveOrder(). The editor's frames may use it too.
+    // Puts an element control into the window and shows it: graphic controls
+    // (see IsGraphicControl) go above the other graphic controls and below
+    // every windowed child; other controls go on top. Also records the
+    // insertion order used by ElementsInSaveOrder().
     // With `insertion` (> 0, a number an earlier insertion gave out) the
     // control takes that place again: in the save order and in the stacking
     // order of its group, as if it had never left.
