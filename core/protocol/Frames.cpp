@@ -96,8 +96,9 @@ QByteArray EncodeAnalog(float value) {
     return out;
 }
 
+// The same two's complement the write sends: FF FF D8 F0 reads back as -1.
 float DecodeAnalog(const QByteArray& four) {
-    return float(static_cast<long double>(GetU32(four, 0)) / 10000.0L);
+    return float(static_cast<long double>(std::int32_t(GetU32(four, 0))) / 10000.0L);
 }
 
 void PutU16(QByteArray& out, int offset, std::uint16_t v) {

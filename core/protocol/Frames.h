@@ -85,7 +85,7 @@ QByteArray BuildShortFrame(std::uint8_t command, std::uint32_t address = 0, cons
 
 // Analog values travel as value * 10000 in 32 bits, big-endian.
 QByteArray EncodeAnalog(float value);     // rounded half to even, low 32 bits (two's complement)
-float DecodeAnalog(const QByteArray& four); // read unsigned, / 10000
+float DecodeAnalog(const QByteArray& four); // read signed, / 10000
 
 // Big-endian helpers.
 void PutU16(QByteArray& out, int offset, std::uint16_t v);

@@ -89,6 +89,9 @@ TEST_F(BridgeTest, DiscoveryStatesAndCommandsReachTheController) {
     qsizetype mark = probe.Count();
     sim->SetDigital(QStringLiteral("IN1"), true);
     EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/IN1/state"), "ON", Wait, mark));
+    mark = probe.Count();
+    sim->SetAnalog(QStringLiteral("AN1"), -1.0f);
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/AN1/state"), "-1", Wait, mark));
 
     // Commands change the controller's outputs; the state follows.
     mark = probe.Count();

@@ -144,10 +144,10 @@ TEST_F(Circuits, ValuesReachTheControllerAndComeBack) {
     EXPECT_FLOAT_EQ(sim->Analog("AOUT1"), 1.5f);
     ASSERT_TRUE(common.GetInpAnal(Loopback, port, SimPassword, "AOUT1", 1, value));
     EXPECT_FLOAT_EQ(value, 1.5f);
-    // A negative value travels in two's complement but is read back unsigned.
+    // A negative value travels in two's complement both ways.
     ASSERT_TRUE(common.SetOutAnal(Loopback, port, SimPassword, "AOUT1", -1.0f));
     ASSERT_TRUE(common.GetInpAnal(Loopback, port, SimPassword, "AOUT1", 1, value));
-    EXPECT_FLOAT_EQ(value, 429495.72f);
+    EXPECT_FLOAT_EQ(value, -1.0f);
     sim->SetAnalog("AN2", 12.3456f);
     ASSERT_TRUE(common.GetInpAnal(Loopback, port, SimPassword, "AN2", 0, value));
     EXPECT_NEAR(value, 12.3456, 1e-4);

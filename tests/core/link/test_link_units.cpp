@@ -235,8 +235,8 @@ TEST_F(PeerTest, RepliesTheSimulatorNeverGives) {
         {"set answered with status 2", 'D', 2, BuildLongReply(0x08, 2), false, 0, "n"},
         {"set answer announcing a payload", 'D', 1, BuildLongReply(0x08, 1, "zz"), false, 0, "n"},
         {"analog set answered 'no circuit'", 'A', 0, BuildLongReply(0x08, 0), false, 0, "a"},
-        {"negative analog not read back", 'a', 1, BuildLongReply(0x4B, 0, QByteArray(8, 0) + Hex("FFFFD8F0")),
-         true, 429495.72, ""},
+        {"negative analog read back signed", 'a', 1,
+         BuildLongReply(0x4B, 0, QByteArray(8, 0) + Hex("FFFFD8F0")), true, -1.0, ""},
         {"analog read answered as digital", 'a', 0, BuildLongReply(0x42, 1, QByteArray(12, 0)), false, 0,
          "n"},
     };

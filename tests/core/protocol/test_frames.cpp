@@ -42,7 +42,10 @@ TEST(Frames, AnalogValues) {
     EXPECT_EQ(EncodeAnalog(-1.0f), hex("FFFFD8F0"));
     EXPECT_EQ(EncodeAnalog(0.03125f), hex("00000138"));
     EXPECT_FLOAT_EQ(DecodeAnalog(hex("00003A98")), 1.5f);
-    EXPECT_FLOAT_EQ(DecodeAnalog(hex("FFFFD8F0")), 429495.72f);
+    // Read back as written: two's complement, the whole 32-bit range.
+    EXPECT_FLOAT_EQ(DecodeAnalog(hex("FFFFD8F0")), -1.0f);
+    EXPECT_FLOAT_EQ(DecodeAnalog(hex("80000000")), -214748.3648f);
+    EXPECT_FLOAT_EQ(DecodeAnalog(hex("7FFFFFFF")), 214748.3647f);
 }
 
 TEST(Frames, CircuitNameIsEightBytesAtMost) {

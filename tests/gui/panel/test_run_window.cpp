@@ -206,12 +206,13 @@ TEST_F(RunWindowTest, PollsStatesAndLevelsAndSwitchesOutputsOnTheWire) {
     sim.SetDigital("IN1", true);
     EXPECT_TRUE(WaitUntil([&] { return Shown(lamp) == "on"; }));
 
-    // Levels 20, 40, 60, 80: a value equal to a level does not reach it.
+    // Levels 20, 40, 60, 80: a value equal to a level does not reach it; a
+    // negative value lies below every level.
     const struct {
         float value;
         const char* picture;
-    } levels[] = {{20.5f, "lev1"}, {20, "lev0"},    {40, "lev1"},  {40.5f, "lev2"},
-                  {80, "lev3"},    {80.5f, "lev4"}, {100, "lev4"}, {0, "lev0"}};
+    } levels[] = {{20.5f, "lev1"}, {20, "lev0"},    {40, "lev1"},  {40.5f, "lev2"}, {80, "lev3"},
+                  {80.5f, "lev4"}, {100, "lev4"}, {-1, "lev0"}, {100, "lev4"}, {0, "lev0"}};
     for (const auto& l : levels) {
         sim.SetAnalog("AN1", l.value);
         EXPECT_TRUE(WaitUntil([&] { return Shown(dial) == l.picture; }))
