@@ -1,6 +1,7 @@
 #include "bridge/ControllerWorker.h"
 
 #include "bridge/Log.h"
+#include "core/base/ShownField.h"
 #include "core/link/DeviceLink.h"
 #include "core/panel/RunPoller.h"
 
@@ -25,7 +26,7 @@ std::uint64_t NowMs() {
 QString Trimmed(const QString& field) {
     QString s = field;
     s.remove(QChar(0));
-    return s.trimmed();
+    return ShownField(s).trimmed();
 }
 
 } // namespace

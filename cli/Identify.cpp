@@ -3,6 +3,7 @@
 #include "cli/CliTexts.h"
 
 #include "core/base/InterfaceTexts.h"
+#include "core/base/ShownField.h"
 
 namespace quelnet::cli {
 
@@ -43,13 +44,6 @@ QString GenerationKey(Generation g) {
 
 } // namespace
 
-QString Shown(const QString& field) {
-    QString s = field;
-    while (!s.isEmpty() && (s.back() == QChar(0) || s.back() == u' '))
-        s.chop(1);
-    return s.replace(QChar(0), u' ');
-}
-
 Identity IdentifyController(IIdentification& link, const IdentifyRequest& r) {
     Identity id;
     if (link.CheckNewQuelnet(r.host, r.portTcp, r.password, id.version, id.board, id.jumper, id.build,
@@ -73,10 +67,11 @@ Identity IdentifyController(IIdentification& link, const IdentifyRequest& r) {
 }
 
 QStringList IdentityLines(const Identity& id) {
-    QStringList lines{Pl(lt::VersionLabel) + Shown(id.version)};
+    QStringList lines{Pl(lt::VersionLabel) + ShownField(id.version)};
     if (id.boardKnown)
-        lines << Pl(lt::HardwareLabel) + Shown(QString(id.board)) << Pl(lt::BuildLabel) + Shown(id.build);
-    lines << Pl(lt::NumberLabel) + Shown(id.serial) << Pl(lt::LanguageLabel) + Shown(id.language);
+        lines << Pl(lt::HardwareLabel) + ShownField(QString(id.board))
+              << Pl(lt::BuildLabel) + ShownField(id.build);
+    lines << Pl(lt::NumberLabel) + ShownField(id.serial) << Pl(lt::LanguageLabel) + ShownField(id.language);
     if (id.boardKnown)
         lines << Tx(txt::JumperLabel) + Tx(id.jumper ? txt::JumperFitted : txt::JumperMissing);
     lines << Tx(txt::GenerationLabel) + GenerationText(id.generation);
@@ -85,23 +80,23 @@ QStringList IdentityLines(const Identity& id) {
 
 QJsonObject IdentityJson(const Identity& id) {
     QJsonObject o{{QStringLiteral("generation"), GenerationKey(id.generation)},
-                  {QStringLiteral("version"), Shown(id.version)},
-                  {QStringLiteral("serial"), Shown(id.serial)},
-                  {QStringLiteral("language"), Shown(id.language)},
+                  {QStringLiteral("version"), ShownField(id.version)},
+                  {QStringLiteral("serial"), ShownField(id.serial)},
+                  {QStringLiteral("language"), ShownField(id.language)},
                   {QStringLiteral("passwordAccepted"), !id.passwordRefused}};
     if (id.boardKnown) {
-        o.insert(QStringLiteral("board"), Shown(QString(id.board)));
+        o.insert(QStringLiteral("board"), ShownField(QString(id.board)));
         o.insert(QStringLiteral("jumper"), id.jumper);
-        o.insert(QStringLiteral("build"), Shown(id.build));
+        o.insert(QStringLiteral("build"), ShownField(id.build));
     }
     return o;
 }
 
 QString IdentitySummary(const Identity& id) {
-    QStringList parts{Shown(id.version)};
+    QStringList parts{ShownField(id.version)};
     if (id.boardKnown)
-        parts << Shown(QString(id.board)) << Shown(id.build);
-    parts << Shown(id.serial) << Shown(id.language);
+        parts << ShownField(QString(id.board)) << ShownField(id.build);
+    parts << ShownField(id.serial) << ShownField(id.language);
     QString s = parts.join(u' ') + QStringLiteral(", ") + GenerationText(id.generation);
     if (id.boardKnown)
         s += QStringLiteral(", ") + Tx(txt::JumperLabel) + u' ' +

@@ -40,8 +40,4 @@ QJsonObject IdentityJson(const Identity& id);
 // "V4.0.1 A 20140612 S0817092 PL, nowa (4.x)": the batch summary.
 QString IdentitySummary(const Identity& id);
 
-// A reported text without its trailing zero bytes and blanks: the fields are
-// fixed-width and padded.
-QString Shown(const QString& field);
-
 } // namespace quelnet::cli

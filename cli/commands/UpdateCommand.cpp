@@ -11,6 +11,7 @@
 #include "cli/UpdateBackup.h"
 
 #include "core/base/InterfaceTexts.h"
+#include "core/base/ShownField.h"
 #include "core/firmware/FirmwarePackage.h"
 #include "core/firmware/PackageFormat.h"
 #include "core/firmware/ProgramImage.h"
@@ -64,7 +65,8 @@ QString ProgramName(const UpdateIdentity& id, const UpdateChoice& choice, QStrin
         return QStringLiteral("IP_QueL.hex");
     }
     lang = choice.language;
-    return QStringLiteral("IP_QueL_") + id.Boa + u'_' + choice.language + QStringLiteral(".hex");
+    return QStringLiteral("IP_QueL_") + ShownField(QString(id.Boa)) + u'_' + choice.language +
+           QStringLiteral(".hex");
 }
 
 // What the update would write, without writing it.
@@ -108,7 +110,7 @@ QString BackupFolder(const HostJob& job, const UpdateIdentity& id, QString& skip
         return {};
     }
     if (id.Ver < FirstVersion4) {
-        skipped = Tx(txt::BackupSkipped).arg(id.Ver);
+        skipped = Tx(txt::BackupSkipped).arg(ShownField(id.Ver));
         return {};
     }
     return PlannedBackupFolder(job.call, job.target);
@@ -138,8 +140,9 @@ QString Confirmation(const HostJob& job, const UpdateIdentity& id, const UpdateC
     const auto& factory = job.link.GetFactoryTarget();
     const QChar CR = QChar(0x0D);
     QStringList lines{
-        Tx(txt::ConfirmController).arg(job.target.Text(), id.Ser),
-        Tx(txt::ConfirmVersion).arg(id.Ver, UpdateJob::VersionNames().value(choice.version), choice.language),
+        Tx(txt::ConfirmController).arg(job.target.Text(), ShownField(id.Ser)),
+        Tx(txt::ConfirmVersion)
+            .arg(ShownField(id.Ver), UpdateJob::VersionNames().value(choice.version), choice.language),
         Tx(txt::DryConfig)
             .arg(updConfig ? Tx(txt::ConfigReset).arg(factory.Host + u':' + factory.PortTcp)
                            : Tx(txt::ConfigKept)),
@@ -195,7 +198,7 @@ protected:
         if (id.found == UpdateIdentity::Found::Nothing)
             return Failure(Outcome::Failed, Pl(lt::CannotDetect) + u' ' + Pl(lt::VerifyAddress));
         if (id.found == UpdateIdentity::Found::StatusPage)
-            return Failure(Outcome::Refused, Tx(txt::StatusPageOnly).arg(id.Ver));
+            return Failure(Outcome::Refused, Tx(txt::StatusPageOnly).arg(ShownField(id.Ver)));
         if (!id.Con)
             return Failure(Outcome::Refused, Pl(lt::NoProgramJumper));
         const bool service = job.call.Has(ServiceOption);
@@ -212,7 +215,7 @@ protected:
 
         HostResult r =
             job.call.Has(DryRunOption) ? DryRun(job, id, choice) : Update(job, update, target, id, choice);
-        r.json.insert(QStringLiteral("from"), id.Ver);
+        r.json.insert(QStringLiteral("from"), ShownField(id.Ver));
         r.json.insert(QStringLiteral("to"), UpdateJob::VersionNames().value(choice.version));
         r.json.insert(QStringLiteral("lang"), choice.language);
         if (r.summary.isEmpty())

@@ -1,6 +1,7 @@
 #include "core/jobs/UpdateJob.h"
 
 #include "core/base/InterfaceTexts.h"
+#include "core/base/ShownField.h"
 #include "core/firmware/FirmwarePackage.h"
 #include "core/firmware/PackageFormat.h"
 #include "core/firmware/ProgramImage.h"
@@ -15,8 +16,9 @@ const QString FirstVersion4 = QStringLiteral("V4.0.0");
 constexpr int Version401f = 1;
 const QChar CR = QChar(0x0D);
 
+// A value as the controller reported it, made safe to show.
 QString Line(const TLangText& label, const QString& value) {
-    return Pl(label) + value + CR;
+    return Pl(label) + ShownField(value) + CR;
 }
 
 } // namespace
@@ -29,7 +31,7 @@ QString ShortFrameDetails(const UpdateIdentity& id) {
 
 QString StatusPageDetails(const UpdateIdentity& id) {
     return Line(lt::VersionLabel, id.Ver) + Line(lt::NumberLabel, id.Ser) + Line(lt::LanguageLabel, id.Lng) +
-           CR + Pl(lt::CannotUpdateVersion) + id.Ver + Pl(lt::UseOlderTool);
+           CR + Pl(lt::CannotUpdateVersion) + ShownField(id.Ver) + Pl(lt::UseOlderTool);
 }
 
 UpdateJob::UpdateJob(TfmCommon& link, const JobFrontEnd& frontEnd, bool serviceMode)

@@ -29,16 +29,22 @@ struct Identity {
 
 // A reply is believed only when it has the form of the frame tables: any TCP
 // service answers something, and a web server's "HTTP/1.0 400 Bad Request"
-// must never read as a controller. The text fields are printable ASCII
-// (0x20-0x7E), padded with zero bytes at their end; the version starts with
-// "V". False for anything else, which leaves identity untouched.
+// must never read as a controller. The length is exact and the version
+// starts with "V"; the other fields are taken as they come, every byte the
+// character of the same code (an erased serial number is eight 0xFF bytes, a
+// field may hold anything after its zero byte, the board byte may be 0). What
+// shows them makes them safe to show (ShownField). False for anything else,
+// which leaves identity untouched.
 
 // The long identify reply: at least 48 bytes, all of them announced by the
 // header (bytes 14-15), fields from byte 16. Bytes 0-11 and the reply code
-// are not examined: controllers differ there.
+// are not examined: controllers differ there. The language bytes are taken
+// but the caller reports "PL" whatever they hold.
 bool ParseLongIdentify(const QByteArray& reply, Identity& identity);
 // The 58-byte short identify reply; the language travels as two pairs of
-// hexadecimal digit characters in bytes 54-57.
+// hexadecimal digit characters in bytes 54-57, read as the number readers
+// read them: a character that is not a digit ends the number ("PL" gives the
+// character 0).
 bool ParseShortIdentify(const QByteArray& reply, Identity& identity);
 
 } // namespace quelnet::proto

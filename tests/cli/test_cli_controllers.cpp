@@ -29,6 +29,37 @@ TEST_F(CliTest, IdentifyPrintsEveryFieldOfA4xController) {
                                          U("Zwora programowania :założona"), "Generacja :nowa (4.x)"}));
 }
 
+// Controllers report whatever their memory holds: an erased serial number
+// (eight 0xFF bytes), a board byte 0, a build with control characters. Each
+// generation that sends them is identified, and what is printed is safe for
+// a terminal and for JSON.
+TEST_F(CliTest, IdentifyShowsOddFieldsSafely) {
+    for (const sim::Generation generation : {sim::Generation::New, sim::Generation::Mid}) {
+        sim::SimConfig config;
+        config.generation = generation;
+        config.serial = QString(8, QChar(0xFF));
+        config.board = QChar(0);
+        config.build = QString("\x1B[2J") + QChar(0x9B) + "1" + QChar(0x7F);
+        const sim::SimThread& s = Sim(config);
+        SCOPED_TRACE(s.Settings().EffectiveVersion().toStdString());
+        const CtlRun r = Ctl({"identify", Host(s)});
+        ASSERT_EQ(r.exit, 0) << r.Dump();
+        const QStringList lines = Lines(r.out);
+        EXPECT_TRUE(lines.contains(U("Sprzęt :"))) << r.Dump();
+        EXPECT_TRUE(lines.contains("Wykonanie :?[2J?1?")) << r.Dump();
+        EXPECT_TRUE(lines.contains(U("Numer :ÿÿÿÿÿÿÿÿ"))) << r.Dump();
+        for (const QChar c : r.out)
+            EXPECT_TRUE(c == u'\n' || (c >= u' ' && !(c.unicode() >= 0x7F && c.unicode() <= 0x9F)))
+                << "control character " << int(c.unicode()) << " printed";
+
+        const CtlRun json = Ctl({"identify", Host(s), "--json"});
+        ASSERT_EQ(json.exit, 0) << json.Dump();
+        EXPECT_EQ(json.Json()["serial"].toString(), QString(8, QChar(0xFF)));
+        EXPECT_EQ(json.Json()["build"].toString(), "?[2J?1?");
+        EXPECT_EQ(json.Json()["board"].toString(), "");
+    }
+}
+
 TEST_F(CliTest, IdentifyTriesTheGenerationsFromTheNewest) {
     const struct {
         sim::Generation generation;
@@ -261,6 +292,10 @@ TEST_F(CliTest, SetSwitchesDigitalOutputsAndSetsAnalogOnes) {
     ASSERT_EQ(analog.exit, 0) << analog.Dump();
     EXPECT_EQ(Lines(analog.out), QStringList{"AOUT1: ustawiono -1.5."});
     EXPECT_EQ(s.Analog("AOUT1"), -1.5f);
+    // ... and a negative value reads back as it was set.
+    const CtlRun back = Ctl({"get", Host(s), "AOUT1", "--point", "out"});
+    ASSERT_EQ(back.exit, 0) << back.Dump();
+    EXPECT_EQ(Lines(back.out), QStringList{"AOUT1: -1.5"});
 }
 
 TEST_F(CliTest, SetRefusesInputsAndWrongValues) {

@@ -1,11 +1,11 @@
 // Reply checks and status-page reading without a controller, and the replies
 // no simulated controller gives, from a scripted peer over loopback.
-#include "tests/core/link/LinkFixtures.h"
-#include "tests/core/link/ScriptedPeer.h"
+#include "core/link/DeviceLink.h"
 #include "core/protocol/CircuitReplies.h"
 #include "core/protocol/Frames.h"
 #include "core/protocol/StatusPage.h"
-#include "core/link/DeviceLink.h"
+#include "tests/core/link/LinkFixtures.h"
+#include "tests/core/link/ScriptedPeer.h"
 
 #include "core/base/InterfaceTexts.h"
 
@@ -322,6 +322,59 @@ TEST_F(PeerTest, MidIdentifyNeedsExactly58Bytes) {
     }
 }
 
+// Every byte of a field becomes the character of its code, zero bytes and
+// what follows them included; the language pairs are read as numbers that a
+// character other than a hexadecimal digit ends.
+TEST_F(PeerTest, IdentifyTakesTheFieldsByteForByte) {
+    const QString erased(8, QChar(0xFF));
+    const struct {
+        const char* what;
+        QByteArray languagePairs;
+        QString lng;
+    } languages[] = {
+        {"digits", "504C", "PL"},
+        {"lower-case digits", "4c54", "LT"},
+        {"letters", QByteArray("PL\0\0", 4), QString(2, QChar(0))},
+        {"blanks", "    ", QString(2, QChar(0))},
+        {"a letter after a digit", "5P4C", QString(QChar(5)) + "L"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.what);
+        ScriptedPeer peer(ScriptedPeer::Mode::Frames, [&l](const QByteArray&, int) {
+            QByteArray r(58, '\0');
+            r.replace(0, 6, QByteArray("V2.1\0\x80", 6)).replace(10, 8, QByteArray("2014\0x\x1By", 8));
+            r.replace(18, 8, QByteArray(8, '\xFF')).replace(54, 4, l.languagePairs);
+            r[9] = 'e';
+            return PeerAnswer{r};
+        });
+        QString ver, rea, ser, lng;
+        QChar boa = 'x';
+        bool con = false;
+        ASSERT_TRUE(
+            common.CheckMidQuelnet("127.0.0.1", QString::number(peer.Port()), ver, boa, con, rea, ser, lng));
+        EXPECT_EQ(ver, QString("V2.1") + QChar(0) + QChar(0x80));
+        EXPECT_EQ(boa, QChar(0));
+        EXPECT_TRUE(con);
+        EXPECT_EQ(rea, QString("2014") + QChar(0) + "x" + QChar(0x1B) + "y");
+        EXPECT_EQ(ser, erased);
+        EXPECT_EQ(lng, l.lng);
+    }
+    // The long reply: its language bytes, whatever they are, give "PL".
+    ScriptedPeer peer(ScriptedPeer::Mode::Frames, [](const QByteArray&, int) {
+        return PeerAnswer{BuildLongReply(0xBA, 0,
+                                         QByteArray("V4.0.1\0e20140612", 16) + QByteArray(8, '\xFF') +
+                                             "\x01\xFE" + QByteArray(6, 0))};
+    });
+    QString ver, rea, ser, lng;
+    QChar boa = 'x';
+    bool con = false;
+    ASSERT_TRUE(common.CheckNewQuelnet("127.0.0.1", QString::number(peer.Port()), "3958", ver, boa, con, rea,
+                                       ser, lng));
+    EXPECT_EQ(boa, QChar(0));
+    EXPECT_EQ(ser, erased);
+    EXPECT_EQ(lng, "PL");
+}
+
 TEST_F(PeerTest, NewIdentifyShortReplyGivesPolishOnly) {
     ScriptedPeer peer(ScriptedPeer::Mode::Frames, [](const QByteArray&, int) {
         return PeerAnswer{BuildLongReply(0xBA, 0, QByteArray(31, 'e'))};
@@ -424,15 +477,34 @@ TEST_F(PeerTest, AServiceThatIsNotAControllerIsNeverBelieved) {
         {"long identify: a version that is not one",
          changed('L', 16, "v4.0.1"),
          {false, true, true, true, true}},
+        {"short identify: a version that is not one",
+         changed('S', 0, "W4.0.1"),
+         {true, false, true, true, true}},
+        // What real controllers send is believed: the fields are taken as
+        // they come, only the length and the version's "V" are checked.
+        {"long identify: an erased serial number",
+         changed('L', 32, QByteArray(8, '\xFF')),
+         {true, true, true, true, true}},
         {"long identify: a serial with a control character",
          changed('L', 33, "\x07"),
-         {false, true, true, true, true}},
+         {true, true, true, true, true}},
+        {"long identify: board 0, bytes after a zero byte, a language not in letters",
+         changed('L', 22, QByteArray("\0e2014\0\x9B\x1B", 8) + QByteArray(8, '\xFF') + "\x01\xFE"),
+         {true, true, true, true, true}},
         {"short identify: a build with a control character",
          changed('S', 12, "\x1B"),
-         {true, false, true, true, true}},
+         {true, true, true, true, true}},
         {"short identify: the language not in digits",
-         changed('S', 54, "PL"),
-         {true, false, true, true, true}},
+         changed('S', 54, "PL\0\0"),
+         {true, true, true, true, true}},
+        {"short identify: the language as four blanks, board 0, an erased serial",
+         Answer([](const QByteArray& request) {
+             QByteArray r = ControllerAnswer(request);
+             if (request.size() == 6)
+                 r.replace(54, 4, "    ").replace(18, 8, QByteArray(8, '\xFF'))[7] = '\0';
+             return r;
+         }),
+         {true, true, true, true, true}},
     };
     {
         SCOPED_TRACE("a controller");
