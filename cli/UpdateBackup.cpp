@@ -3,6 +3,7 @@
 #include "cli/CliTexts.h"
 
 #include "core/base/FileReplace.h"
+#include "core/base/PrivateFolder.h"
 #include "core/link/DeviceLink.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ QString SafeName(const QString& host) {
 }
 
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
-    return ReplaceFileContent(path, bytes) == FileReplaceResult::Written;
+    return ReplaceFileContent(path, bytes, nullptr, FileAccess::OwnerOnly) == FileReplaceResult::Written;
 }
 
 QString ParentOf(const Invocation& call) {
@@ -58,11 +59,13 @@ QString PlannedBackupFolder(const Invocation& call, const HostPort& target) {
 
 QString WriteUpdateBackup(const QString& parent, const QString& base, const QByteArray& config,
                           const QByteArray& texts) {
-    if (!QDir().mkpath(parent))
+    // The folders made here are private: the configuration carries the
+    // control password.
+    if (!MakePrivatePath(parent))
         return {};
     QDir dir(parent);
     QString name = base;
-    for (int n = 2; !dir.mkdir(name); ++n) {
+    for (int n = 2; !MakePrivateFolder(dir.filePath(name)); ++n) {
         if (dir.exists(name) && n < 100) {
             name = base + u'-' + QString::number(n);
             continue;

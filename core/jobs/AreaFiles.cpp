@@ -21,7 +21,7 @@ AreaFileError ReadAreaFile(const QString& path, int size, QByteArray& bytes) {
 }
 
 AreaFileError WriteAreaFile(const QString& path, const QByteArray& bytes) {
-    switch (ReplaceFileContent(path, bytes)) {
+    switch (ReplaceFileContent(path, bytes, nullptr, FileAccess::OwnerOnly)) {
     case FileReplaceResult::Written:
         return AreaFileError::None;
     case FileReplaceResult::CannotCreate:

@@ -19,7 +19,8 @@ AreaFileError ReadAreaFile(const QString& path, int size, QByteArray& bytes);
 // Writes the bytes as the whole file (core/base/FileReplace.h): through a
 // temporary file beside it, or, in a folder that takes no new file, in place
 // over a file the user may write; a failed write leaves an existing file as
-// it was.
+// it was. The configuration area carries the control password: both files of
+// a backup are their owner's alone (0600, FileAccess::OwnerOnly).
 AreaFileError WriteAreaFile(const QString& path, const QByteArray& bytes);
 
 // The message of an error ("Plik nie istnieje." ...); empty for None.

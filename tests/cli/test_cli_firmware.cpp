@@ -4,8 +4,9 @@
 // install with its read-back, and the offline package commands compared with
 // the core's own package reader and image builder.
 #include "tests/cli/CliProcess.h"
-#include "tests/support/ControllerAreas.h"
 #include "tests/sim/SimTestClient.h"
+#include "tests/support/ControllerAreas.h"
+#include "tests/support/FileModes.h"
 
 #include "core/firmware/ImageBuilder.h"
 #include "core/firmware/PackageReader.h"
@@ -57,6 +58,7 @@ protected:
 
 // The backup folder named by --backup-dir is made when it does not exist yet.
 TEST_F(CliFirmwareTest, UpdateBacksUpTheSettingsThenInstallsV401f) {
+    const UsualUmask umask; // the copy carries the control password: private anyway
     sim::SimThread& s = Controller();
     const QByteArray before = s.Flash();
     const QString parent = File("new/deeper");
@@ -71,10 +73,52 @@ TEST_F(CliFirmwareTest, UpdateBacksUpTheSettingsThenInstallsV401f) {
     const QString folder = parent + '/' + folders[0];
     EXPECT_EQ(ReadAll(folder + "/Conf.QNC"), ConfigOf(before));
     EXPECT_EQ(ReadAll(folder + "/Text.QNT"), TextsOf(before));
+    for (const QString& made : {File("new"), parent, folder})
+        EXPECT_EQ(ModeOf(made), 0700) << made.toStdString();
+    EXPECT_EQ(ModeOf(folder + "/Conf.QNC"), 0600);
+    EXPECT_EQ(ModeOf(folder + "/Text.QNT"), 0600);
     EXPECT_TRUE(r.err.contains(U("Kopia ustawień zapisana w katalogu ") + folder)) << r.Dump();
     EXPECT_TRUE(r.out.contains(U("Zaktualizowano do V4.0.1f (PL)."))) << r.Dump();
     // The texts area is cleared after the controller came back.
     EXPECT_EQ(TextsOf(s.Flash()).left(128 * 256), QByteArray(128 * 256, '\0'));
+}
+
+// A 4.x controller whose serial number was erased (eight 0xFF bytes, as real
+// controllers send it) is backed up by every job that copies its settings: the
+// backup itself, the copy before an update and the copy before a resources
+// install.
+TEST_F(CliFirmwareTest, AControllerWithAnErasedSerialNumberIsBackedUpByEveryJob) {
+    WriteAll(File("u1.html"), "<html><body>Moja strona</body></html>");
+    const struct {
+        const char* job;
+        std::function<QStringList(const sim::SimThread&)> args;
+        std::function<QString()> copy; // a folder or file the job wrote
+    } jobs[] = {
+        {"backup",
+         [&](const sim::SimThread& s) {
+             return QStringList{"backup", Host(s), "--config", File("erased.QNC"), "--yes"};
+         },
+         [&] { return File("erased.QNC"); }},
+        {"update", [&](const sim::SimThread& s) { return Update(s, {"--yes"}); },
+         [&] { return BackupDir() + '/' + Backups().value(0) + "/Conf.QNC"; }},
+        {"resources",
+         [&](const sim::SimThread& s) {
+             return QStringList{"resources", Host(s), "--page",       "1=" + File("u1.html"),
+                                "--package", Package, "--backup-dir", BackupDir()};
+         },
+         [&] { return BackupDir() + '/' + Backups().value(0) + "/Conf.QNC"; }},
+    };
+    for (const auto& j : jobs) {
+        SCOPED_TRACE(j.job);
+        QDir(BackupDir()).removeRecursively();
+        sim::SimConfig config;
+        config.serial = QString(8, QChar(0xFF));
+        sim::SimThread& s = Controller(config);
+        const QByteArray before = s.Flash();
+        const CtlRun r = Ctl(j.args(s));
+        ASSERT_EQ(r.exit, 0) << r.Dump();
+        EXPECT_EQ(ReadAll(j.copy()), ConfigOf(before));
+    }
 }
 
 // Every update is confirmed once before anything is written: the controller,
@@ -316,7 +360,8 @@ TEST_F(CliFirmwareTest, InstalledResourcesAreServedByNameOverHttp) {
     };
     const QByteArray start = flash.mid(be24(first * 8 + 1), be24(first * 8 + 5));
     EXPECT_TRUE(get("/").endsWith("\r\n\r\n" + start));
-    for (const QByteArray hidden : {"/cnfdef.bin", "/prog.bin", "/errsys.bin", "/../u1.html", "/nothing.html"})
+    for (const QByteArray hidden :
+         {"/cnfdef.bin", "/prog.bin", "/errsys.bin", "/../u1.html", "/nothing.html"})
         EXPECT_TRUE(get(hidden).startsWith("HTTP/1.1 404")) << hidden.data();
 }
 

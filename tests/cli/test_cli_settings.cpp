@@ -5,6 +5,7 @@
 // breaks, a page that the controller stores wrongly).
 #include "tests/cli/CliProcess.h"
 #include "tests/support/ControllerAreas.h"
+#include "tests/support/FileModes.h"
 
 using namespace quelnet;
 using namespace quelnet::test;
@@ -77,6 +78,33 @@ TEST_F(CliSettingsTest, AnExistingFileIsReplacedOnlyWithYes) {
     EXPECT_EQ(yes.exit, 0) << yes.Dump();
     EXPECT_EQ(ReadAll(File("Conf.QNC")), ConfigOf(s.Flash()));
     EXPECT_EQ(ReadAll(File("Text.QNT")), TextsOf(s.Flash()));
+}
+
+// The configuration carries the control password: whatever the umask, the
+// files a backup makes are their owner's alone, and a file it replaces
+// becomes so; a file already stricter keeps its mode.
+TEST_F(CliSettingsTest, BackupFilesArePrivate) {
+    const UsualUmask umask;
+    const sim::SimThread& a = Controller({}, 1);
+    const sim::SimThread& b = Controller({}, 2);
+    const CtlRun one = Ctl(QStringList{"backup", Host(a)} + Files());
+    ASSERT_EQ(one.exit, 0) << one.Dump();
+    EXPECT_EQ(ModeOf(File("Conf.QNC")), 0600);
+    EXPECT_EQ(ModeOf(File("Text.QNT")), 0600);
+
+    ASSERT_TRUE(QFile::setPermissions(File("Conf.QNC"), QFile::ReadOwner | QFile::WriteOwner |
+                                                            QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(::chmod(QFile::encodeName(File("Text.QNT")).constData(), 0200), 0);
+    const CtlRun again = Ctl(QStringList{"backup", Host(a), "--yes"} + Files());
+    ASSERT_EQ(again.exit, 0) << again.Dump();
+    EXPECT_EQ(ModeOf(File("Conf.QNC")), 0600);
+    EXPECT_EQ(ModeOf(File("Text.QNT")), 0200);
+
+    const CtlRun batch =
+        Ctl({"backup", "--hosts", HostsFile({Host(a), Host(b)}), "--config", File("{host}.QNC")});
+    ASSERT_EQ(batch.exit, 0) << batch.Dump();
+    for (const sim::SimThread* s : {&a, &b})
+        EXPECT_EQ(ModeOf(File("127.0.0.1_" + QString::number(s->TcpPort()) + ".QNC")), 0600);
 }
 
 TEST_F(CliSettingsTest, BackupFailuresWriteNoFile) {

@@ -3,6 +3,7 @@
 // the real ones.
 #include "tests/core/link/SimFixture.h"
 #include "tests/support/ControllerAreas.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include "gui/common/Platform.h"
@@ -132,6 +133,7 @@ TEST_F(SettingsWindowTest, DesignedControls) {
 }
 
 TEST_F(SettingsWindowTest, BackUpButtonSavesBothFiles) {
+    const UsualUmask umask; // the backup carries the control password: private anyway
     StartController(FlashWith(config, texts));
     dialogs.paths = {Path("Conf.QNC"), Path("Text.QNT")};
     QList<bool> buttonsEnabled, stillOpen;
@@ -148,6 +150,8 @@ TEST_F(SettingsWindowTest, BackUpButtonSavesBothFiles) {
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly) && text.open(QIODevice::ReadOnly));
     EXPECT_EQ(conf.readAll(), config);
     EXPECT_EQ(text.readAll(), texts);
+    EXPECT_EQ(ModeOf(Path("Conf.QNC")), 0600);
+    EXPECT_EQ(ModeOf(Path("Text.QNT")), 0600);
     EXPECT_EQ(MemoLines(window), QStringList({U("Przepisywanie konfiguracji OK."),
                                               U("Odczyt konfiguracji OK."), U("Odczyt tekstów OK.")}));
     EXPECT_EQ(window.findChild<QProgressBar*>("ProgressBar1")->value(), 0);
