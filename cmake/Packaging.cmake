@@ -77,7 +77,9 @@ quelnet_debian_package(Unspecified quelnet
     "Maintenance windows update a controller's firmware, install its user web"
     "pages and graphics, back up and restore its settings. The command-line"
     "tool quelnetctl does the same work without a display."
-  DEPENDS "qt6-qpa-plugins"
+  # Qt Network is named here: the status page's HTTP client is a module
+  # carried inside the programs, which dpkg-shlibdeps does not see.
+  DEPENDS "qt6-qpa-plugins" "libqt6network6"
   RECOMMENDS "qt6-translations-l10n"
   SUGGESTS "quelnet-sim" "qt6-image-formats-plugins")
 

@@ -3,7 +3,8 @@
 // client (Qt Network and the libraries it pulls in) lives in a module of its
 // own, loaded on the first request: a program that never asks for a status
 // page (every command-line call to a newer controller) does not pay for
-// loading it at start-up.
+// loading it at start-up. The module's file travels inside the program
+// (HttpModuleImage.h), so a program copied on its own still has it.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,16 +31,10 @@ struct HttpResult {
 // answer with a success status came, and then `result` holds it.
 using HttpPostFunction = bool (*)(const HttpPost* request, HttpResult* result);
 inline constexpr const char* HttpModuleEntry = "quelnet_http_post";
-inline constexpr const char* HttpModuleFile = "libquelnet-http.so";
 
 // Sends the request through the module; false (and an empty result) when the
 // module cannot be loaded or the request fails. Without a QCoreApplication
 // nothing is sent. Blocks until the answer, an error or the limit.
 bool PostHttp(const HttpPost& request, HttpResult& result);
-
-// Where the module is looked for first (tests and benchmarks run from the
-// build tree point here); then in the installed layout next to the program
-// (<program folder>/../lib/<arch>/quelnet) and in the program's own folder.
-void SetHttpModuleFolder(const QString& folder);
 
 } // namespace quelnet

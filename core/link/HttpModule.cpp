@@ -1,49 +1,45 @@
 #include "core/link/HttpClient.h"
+#include "core/link/HttpModuleImage.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace quelnet {
 
 namespace {
 
 QMutex g_mutex;
-QString g_folder;                  // set by SetHttpModuleFolder
 HttpPostFunction g_post = nullptr; // once loaded
 bool g_tried = false;              // a failed load is not repeated
 
-QString ProgramFolder() {
-    // The program's own file, whatever folder it was started from.
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
-}
-
-QStringList Candidates() {
-    QStringList folders;
-    if (!g_folder.isEmpty())
-        folders << g_folder;
-    const QString program = ProgramFolder();
-    if (!program.isEmpty()) {
-        folders << QDir(program).filePath(QStringLiteral(QUELNET_MODULE_FOLDER_FROM_PROGRAM));
-        folders << program;
+// The module's file in memory, as a file descriptor that the dynamic loader
+// can open by its /proc name. Empty and why in `error` when it cannot be made.
+int ModuleFile(QString& error) {
+    const QByteArrayView image = HttpModuleImage();
+    const int fd = ::memfd_create("quelnet-http", MFD_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
     }
-    QStringList files;
-    for (const QString& folder : folders)
-        files << QDir::cleanPath(QDir(folder).filePath(QLatin1String(HttpModuleFile)));
-    return files;
-}
-
-// The module file to load, or an empty text and why in `error`.
-QString HttpModulePath(QString& error) {
-    const QStringList files = Candidates();
-    for (const QString& file : files)
-        if (QFileInfo(file).isFile())
-            return file;
-    error = QStringLiteral("brak pliku (szukano: %1)").arg(files.join(QStringLiteral(", ")));
-    return {};
+    for (qsizetype done = 0; done < image.size();) {
+        const ssize_t n = ::write(fd, image.data() + done, size_t(image.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            ::close(fd);
+            return -1;
+        }
+        done += n;
+    }
+    return fd;
 }
 
 HttpPostFunction Load() {
@@ -51,14 +47,22 @@ HttpPostFunction Load() {
     if (g_post || g_tried)
         return g_post;
     g_tried = true;
-    // Only a broken installation gets here: said once on standard error, and
-    // every status-page request then fails as if the controller were silent.
+    // Only a system that takes no file in memory or lacks Qt Network gets
+    // here: said once on standard error, and every status-page request then
+    // fails as if the controller were silent.
     QString error;
-    const QString path = HttpModulePath(error);
-    if (!path.isEmpty()) {
-        QLibrary library(path); // stays loaded: the destructor does not unload
-        g_post = reinterpret_cast<HttpPostFunction>(library.resolve(HttpModuleEntry));
-        error = library.errorString();
+    const int fd = ModuleFile(error);
+    if (fd >= 0) {
+        const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
+        // Stays loaded for the rest of the run; the mapping keeps the file.
+        if (void* module = ::dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL)) {
+            g_post = reinterpret_cast<HttpPostFunction>(::dlsym(module, HttpModuleEntry));
+            if (!g_post)
+                error = QString::fromLocal8Bit(::dlerror());
+        } else {
+            error = QString::fromLocal8Bit(::dlerror());
+        }
+        ::close(fd);
     }
     if (!g_post)
         qWarning("Nie można załadować modułu HTTP: %s", qUtf8Printable(error));
@@ -66,12 +70,6 @@ HttpPostFunction Load() {
 }
 
 } // namespace
-
-void SetHttpModuleFolder(const QString& folder) {
-    QMutexLocker lock(&g_mutex);
-    g_folder = folder;
-    g_tried = false; // a module already loaded stays in use
-}
 
 bool PostHttp(const HttpPost& request, HttpResult& result) {
     result = {};

@@ -93,35 +93,29 @@ TEST_F(CliTest, IdentifyTriesTheGenerationsFromTheNewest) {
     }
 }
 
-// The status page's HTTP client is a module loaded on demand: found in the
-// installed layout (<bin>/../lib/<arch>/quelnet), and when it is missing the
-// oldest controllers are not identified but nothing else breaks.
-TEST_F(CliTest, TheOldestAreIdentifiedThroughTheModuleWhereverItIsInstalled) {
+// The program is copied on its own (onto a laptop, a stick): started from an
+// empty folder it still identifies the oldest controllers, whose status page
+// needs its HTTP client, and the newer ones without it.
+TEST_F(CliTest, ACopyOfTheProgramAloneIdentifiesEveryGeneration) {
     sim::SimConfig config;
     config.generation = sim::Generation::Old;
     const sim::SimThread& old = Sim(config);
     const sim::SimThread& newer = Sim();
-    const QString bin = File("usr/bin"), modules = QDir(bin).filePath(QUELNET_MODULE_FOLDER_FROM_PROGRAM);
-    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(modules));
-    const QString program = QDir(bin).filePath("quelnetctl");
-    const QString module = QDir::cleanPath(QDir(modules).filePath("libquelnet-http.so"));
-    ASSERT_TRUE(QFile::copy(QUELNETCTL_EXE, program) && QFile::copy(QUELNET_HTTP_MODULE, module));
-    const QStringList identifyOld = {
-        "identify",          Down(), "--json", "--http-port", QString::number(old.HttpPort()),
-        "--config-password", "3958"};
+    const QString program = File("copy/quelnetctl");
+    ASSERT_TRUE(QDir().mkpath(File("copy")) && QFile::copy(QUELNETCTL_EXE, program));
+    ASSERT_EQ(QDir(File("copy")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"quelnetctl"});
 
-    const CtlRun installed = RunCtlProcess(program, identifyOld, {});
-    EXPECT_EQ(installed.exit, 0) << installed.Dump();
-    EXPECT_EQ(installed.Json()["generation"], "old") << installed.Dump();
-
-    ASSERT_TRUE(QFile::remove(module));
-    const CtlRun missing = RunCtlProcess(program, identifyOld, {});
-    EXPECT_EQ(missing.exit, 1) << missing.Dump();
-    EXPECT_TRUE(missing.err.contains(U("Nie można załadować modułu HTTP"))) << missing.Dump();
-    EXPECT_TRUE(missing.err.contains(module)) << "names where it looked: " << missing.Dump();
-    const CtlRun unaffected = RunCtlProcess(program, {"identify", Host(newer), "--json"}, {});
-    EXPECT_EQ(unaffected.exit, 0) << unaffected.Dump();
-    EXPECT_FALSE(unaffected.err.contains(U("modułu HTTP"))) << "loaded only for a status page";
+    const CtlRun oldest = RunCtlProcess(program,
+                                        {"identify", Down(), "--json", "--http-port",
+                                         QString::number(old.HttpPort()), "--config-password", "3958"},
+                                        {});
+    EXPECT_EQ(oldest.exit, 0) << oldest.Dump();
+    EXPECT_EQ(oldest.Json()["generation"], "old") << oldest.Dump();
+    EXPECT_EQ(oldest.Json()["version"], "V1.3") << oldest.Dump();
+    EXPECT_FALSE(oldest.err.contains(U("modułu HTTP"))) << oldest.Dump();
+    const CtlRun recent = RunCtlProcess(program, {"identify", Host(newer), "--json"}, {});
+    EXPECT_EQ(recent.exit, 0) << recent.Dump();
+    EXPECT_EQ(recent.Json()["generation"], "new") << recent.Dump();
 }
 
 TEST_F(CliTest, IdentifyFailsWithoutAControllerAndOnAWrongPassword) {
