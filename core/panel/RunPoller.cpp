@@ -140,8 +140,6 @@ void RunPoller::OutputClick(const QString& controlName) {
 }
 
 void RunPoller::SliderChange(const QString& controlName, int position) {
-    if (m_busy)
-        return;
     int slot = -1;
     if (!SlotFromName(controlName, PrefixSliderTrack, &slot))
         return;
@@ -150,10 +148,33 @@ void RunPoller::SliderChange(const QString& controlName, int position) {
     const TES_Track& rec = m_records.ES_Tracks[slot];
     if (!rec.sEnabled || rec.sO_ACir.isEmpty())
         return;
+    if (m_busy || !m_waiting.empty()) {
+        m_waiting.push_back({slot, position});
+        return;
+    }
+    SendSlider(slot, position);
+}
 
-    BusyScope busy(m_busy);
-    if (!m_io.SetOutAnal(rec.sHost, rec.sPort, rec.sPass, rec.sO_ACir, SliderValue(rec, position)))
-        ErrorStop();
+void RunPoller::SendWaitingSlider() {
+    if (m_busy || m_waiting.empty())
+        return;
+    const SliderPosition next = m_waiting.front();
+    m_waiting.pop_front();
+    if (next.slot < static_cast<int>(m_records.ES_Tracks.size()))
+        SendSlider(next.slot, next.position);
+}
+
+void RunPoller::SendSlider(int slot, int position) {
+    const TES_Track& rec = m_records.ES_Tracks[slot];
+    bool done = false;
+    {
+        BusyScope busy(m_busy);
+        done = m_io.SetOutAnal(rec.sHost, rec.sPort, rec.sPass, rec.sO_ACir, SliderValue(rec, position));
+    }
+    if (done)
+        return;
+    std::erase_if(m_waiting, [slot](const SliderPosition& p) { return p.slot == slot; });
+    ErrorStop();
 }
 
 } // namespace quelnet

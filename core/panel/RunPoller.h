@@ -3,12 +3,19 @@
 // indicator, a slider movement. All controller traffic is synchronous; the
 // first failed exchange stops polling for the rest of the run (the error stop),
 // while clicks and sliders keep working.
+//
+// A slider reports every position it takes, also while an exchange waits for
+// its controller (its auto-repeat runs in the link's wait). Such a position
+// waits its turn, and so does one taken while others wait: the window sends
+// the waiting positions one at a time, in the order taken, once nothing else
+// is out (SendWaitingSlider).
 
 #include "core/panel/ElementModel.h"
 #include "core/panel/RunSeams.h"
 
 #include <QString>
 #include <cstdint>
+#include <deque>
 
 namespace quelnet {
 
@@ -24,8 +31,18 @@ public:
     // Click on a control named PP_<slot> (button) or ID_<slot> (digital indicator).
     void OutputClick(const QString& controlName);
 
-    // Position change of a track bar named TZ_<slot>.
+    // Position change of a track bar named TZ_<slot>: sent now, or, while an
+    // exchange is out or other positions wait, kept to be sent after them.
     void SliderChange(const QString& controlName, int position);
+
+    // True while slider positions wait to be sent.
+    bool SlidersWaiting() const { return !m_waiting.empty(); }
+
+    // Sends the oldest waiting slider position; nothing while an exchange is
+    // out. A failed request does the error stop, and the positions its slider
+    // took while it waited are not sent (each would wait for the same
+    // controller); the slider's next move is sent again.
+    void SendWaitingSlider();
 
     // True after the error stop; nothing polls again.
     bool Stopped() const { return m_stopped; }
@@ -53,6 +70,7 @@ public:
 private:
     template <typename Record> bool PollDigital(int kind, int slot, Record& rec);
     bool PollAnalog(int slot, TES_ASign& rec);
+    void SendSlider(int slot, int position);
     void ErrorStop();
 
     ElementRecords& m_records;
@@ -64,6 +82,12 @@ private:
     // The device link is not re-entrant: a timer tick or a click that arrives
     // while a request waits (a nested event loop) is not started on top of it.
     bool m_busy = false;
+    // Slider positions taken while an exchange was out, oldest first.
+    struct SliderPosition {
+        int slot;
+        int position;
+    };
+    std::deque<SliderPosition> m_waiting;
 };
 
 } // namespace quelnet

@@ -44,13 +44,28 @@ void RunMode::StopWhenIdle(std::function<void()> then) {
     RunWhenIdle();
 }
 
+void RunMode::SendWaitingSlider() {
+    m_sendQueued = false;
+    m_poller.SendWaitingSlider();
+    RunWhenIdle();
+}
+
 void RunMode::RunWhenIdle() {
     // A handler called while an exchange waits returns at once; the handler
     // that owns the exchange comes here again when it is over.
-    if (m_poller.Busy() || !m_whenIdle)
+    if (m_poller.Busy())
         return;
-    // From the event loop: the handler that called this is still on the stack.
-    QTimer::singleShot(0, this, std::exchange(m_whenIdle, {}));
+    // From the event loop, one position at a time: the handler that called
+    // this is still on the stack, and the window paints and takes the next
+    // event between two positions.
+    if (m_poller.SlidersWaiting()) {
+        if (!std::exchange(m_sendQueued, true))
+            QTimer::singleShot(0, this, &RunMode::SendWaitingSlider);
+        return;
+    }
+    // What StopWhenIdle asked for, from the event loop too.
+    if (m_whenIdle)
+        QTimer::singleShot(0, this, std::exchange(m_whenIdle, {}));
 }
 
 void RunMode::ShowDigital(int kind, int slot, bool state) {

@@ -42,11 +42,13 @@ public:
 
     bool Stopped() const { return m_poller.Stopped(); }
 
-    // True while an exchange waits for its controller; the window keeps
-    // painting meanwhile, and what would end the run mode has to wait.
-    bool Exchanging() const { return m_poller.Busy(); }
+    // True while an exchange waits for its controller or slider positions
+    // wait to be sent; the window keeps painting meanwhile, and what would end
+    // the run mode has to wait.
+    bool Exchanging() const { return m_poller.Busy() || m_poller.SlidersWaiting(); }
     // Polling ends now (a running tick after the element it is reading);
-    // `then` runs from the window's event loop once no exchange waits.
+    // `then` runs from the window's event loop once no exchange waits and
+    // every slider position taken has been sent.
     void StopWhenIdle(std::function<void()> then);
 
 private:
@@ -55,8 +57,11 @@ private:
     void ClearPicture(int kind, int slot) override;
     void ClearStatus() override;
     void ErrorStop(const QString& text) override;
-    // After every handler: what StopWhenIdle asked for, once nothing waits.
+    // After every handler: once no exchange is out, the next waiting slider
+    // position, and when none waits, what StopWhenIdle asked for.
     void RunWhenIdle();
+    // One waiting slider position, from the event loop.
+    void SendWaitingSlider();
 
     PanelViews& m_views;
     QPointer<QStatusBar> m_statusBar;
@@ -64,6 +69,7 @@ private:
     RunPoller m_poller;
     QTimer m_pollTimer;
     std::function<void()> m_whenIdle;
+    bool m_sendQueued = false; // a SendWaitingSlider is on its way from the event loop
 };
 
 } // namespace quelnet

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace quelnet;
 
@@ -129,6 +130,18 @@ TES_ASign ASign(const QString& in) {
     a.sPass = "3958";
     a.sI_ACir = in;
     return a;
+}
+
+TES_Track Track(const QString& out) {
+    TES_Track t;
+    t.sEnabled = true;
+    t.sHost = "127.0.0.1";
+    t.sPort = 7080;
+    t.sPass = "3958";
+    t.sO_ACir = out;
+    t.sSteps = 20;
+    t.sStepVal = 1;
+    return t;
 }
 
 class RunPollerTest : public ::testing::Test {
@@ -459,4 +472,60 @@ TEST_F(RunPollerTest, NoRequestStartsWhileAnotherWaits) {
     };
     poller.Tick();
     EXPECT_EQ(io.calls, QStringList{"GetInpDigi 127.0.0.1:7080 3958 OUT1 0"});
+}
+
+TEST_F(RunPollerTest, SliderPositionsTakenWhileARequestWaitsFollowItInTheOrderTaken) {
+    records.ES_Buttons = {Button("127.0.0.1", "IN1")};
+    records.ES_Tracks = {Track("AOUT1"), Track("AOUT2")};
+    bool first = true;
+    io.during = [&] {
+        if (!std::exchange(first, false))
+            return;
+        poller.SliderChange("TZ_0", 1);
+        poller.SliderChange("TZ_1", 5);
+        poller.SliderChange("TZ_0", 2);
+    };
+    poller.Tick();
+    EXPECT_EQ(io.calls, QStringList{"GetInpDigi 127.0.0.1:7080 3958 IN1 0"});
+    ASSERT_TRUE(poller.SlidersWaiting());
+
+    // Nothing is out now, but a new position still goes behind the waiting ones.
+    poller.SliderChange("TZ_0", 3);
+    for (int i = 0; i < 10 && poller.SlidersWaiting(); ++i)
+        poller.SendWaitingSlider();
+    EXPECT_FALSE(poller.SlidersWaiting());
+    EXPECT_EQ(io.calls,
+              (QStringList{"GetInpDigi 127.0.0.1:7080 3958 IN1 0", "SetOutAnal 127.0.0.1:7080 3958 AOUT1 1",
+                           "SetOutAnal 127.0.0.1:7080 3958 AOUT2 5", "SetOutAnal 127.0.0.1:7080 3958 AOUT1 2",
+                           "SetOutAnal 127.0.0.1:7080 3958 AOUT1 3"}));
+    poller.SendWaitingSlider(); // nothing left: nothing is sent twice
+    EXPECT_EQ(io.calls.size(), 5);
+}
+
+TEST_F(RunPollerTest, FailedSliderRequestDropsThePositionsOfThatSliderStillWaiting) {
+    records.ES_Tracks = {Track("DEAD"), Track("AOUT2")};
+    io.failing << "DEAD";
+    bool first = true;
+    io.during = [&] {
+        if (!std::exchange(first, false))
+            return;
+        poller.SliderChange("TZ_0", 2);
+        poller.SliderChange("TZ_1", 5);
+        poller.SliderChange("TZ_0", 3);
+    };
+    poller.SliderChange("TZ_0", 1);
+    EXPECT_EQ(view.errorStops, 1);
+    EXPECT_TRUE(poller.Stopped());
+
+    // The other slider's position still goes; the failed slider's do not, each
+    // of them would wait for the same time-out.
+    for (int i = 0; i < 10 && poller.SlidersWaiting(); ++i)
+        poller.SendWaitingSlider();
+    EXPECT_EQ(io.calls, (QStringList{"SetOutAnal 127.0.0.1:7080 3958 DEAD 1",
+                                     "SetOutAnal 127.0.0.1:7080 3958 AOUT2 5"}));
+
+    // Sliders keep working after the error stop: the next move is sent.
+    poller.SliderChange("TZ_0", 4);
+    EXPECT_EQ(io.calls.last(), "SetOutAnal 127.0.0.1:7080 3958 DEAD 4");
+    EXPECT_EQ(view.errorStops, 2);
 }

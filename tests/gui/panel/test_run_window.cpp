@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <utility>
 
 using namespace quelnet;
 
@@ -155,11 +159,12 @@ protected:
             keys << QString("ial%1=1000").arg(i);
         return {"ian", QRect(200, 10, 64, 64), keys};
     }
-    static Block Slider(quint16 port) {
+    // `steps` positions from 0, each `step` (as the panel file writes it) apart.
+    static Block Slider(quint16 port, int steps = 10, const QString& step = "0,5") {
         return {"zda",
                 QRect(10, 200, 300, 30),
                 {"z_ho=127.0.0.1", QString("z_pr=%1").arg(port), QString("z_ps=") + Password, "z_oc=AOUT1",
-                 "z_or=0", "z_st=10", "zvst=0", "zvti=0,5", "zvsp=5"}};
+                 "z_or=0", QString("z_st=%1").arg(steps), "zvst=0", "zvti=" + step, "zvsp=5"}};
     }
 
     // Writes the panel file, opens the window in run mode and shows it.
@@ -411,6 +416,213 @@ TEST_F(RunWindowTest, ClosingWhileAPollWaitsClosesAfterThatReadAndReadsNoMore) {
     const QList<QByteArray> reads = WithCommand(sim.Requests(), {0x12});
     ASSERT_EQ(reads.size(), 1);
     EXPECT_EQ(reads[0].mid(16, 8), QByteArray("IN1\0\0\0\0\0", 8));
+}
+
+// Where a track bar's handle is, as its style draws it.
+QRect HandleRect(QSlider& slider) {
+    struct Exposed : QSlider {
+        using QSlider::initStyleOption;
+    };
+    QStyleOptionSlider opt;
+    (slider.*&Exposed::initStyleOption)(&opt);
+    return slider.style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, &slider);
+}
+
+// Plays the steps of a gesture 15 ms apart, each from a timer of its own: the
+// next step comes on time also while an earlier one waits for the controller,
+// as the user's hand and the track bar's own auto-repeat do.
+class GesturePlayer : public QObject {
+public:
+    // A step returns false to be tried again at the next tick (a hold).
+    using Step = std::function<bool()>;
+
+    explicit GesturePlayer(QList<Step> steps) : m_steps(std::move(steps)) { Schedule(); }
+    // Every step has been started.
+    bool Done() const { return m_next >= m_steps.size(); }
+
+    // A step that holds for `ms`.
+    static Step Hold(int ms) {
+        return [ms, clock = QElapsedTimer()]() mutable {
+            if (!clock.isValid())
+                clock.start();
+            return clock.elapsed() >= ms;
+        };
+    }
+
+private:
+    void Schedule() {
+        QTimer::singleShot(15, this, [this] { Next(); });
+    }
+    void Next() {
+        if (Done())
+            return;
+        Schedule();
+        const qsizetype step = m_next++;
+        if (!m_steps[step]())
+            m_next = step;
+    }
+
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+};
+
+// A run window with a slider of positions 0..20 (value = position) on a
+// controller that answers every request 60 ms late, so that the slider moves
+// on while its requests wait.
+class SliderRunTest : public RunWindowTest {
+protected:
+    void SetUp() override {
+        RunWindowTest::SetUp();
+        config.faults.replyDelayMs = 60;
+        sim = std::make_unique<sim::SimThread>(config);
+        ASSERT_TRUE(sim->Start()) << sim->ErrorText().toStdString();
+    }
+    void OpenSlider(const QList<Block>& others = {}) {
+        Open(QList<Block>{Slider(sim->TcpPort(), 20, "1")} + others);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        track = Views().Quel_Slider_Track.at(0);
+        ASSERT_TRUE(track);
+        track->setFocus();
+        // The positions in the order the track bar takes them, recorded ahead
+        // of the window's handler: a position taken while that handler waits
+        // for the controller would otherwise be recorded before the one whose
+        // request is out.
+        QObject::disconnect(track, &QSlider::valueChanged, track, nullptr);
+        QObject::connect(track, &QSlider::valueChanged, track, [this](int position) { taken << position; });
+        QObject::connect(track, &QSlider::valueChanged, track, [this] { window->SliderChange(track); });
+        QObject::connect(track, &QSlider::valueChanged, track, [this](int position) {
+            if (afterHandler)
+                afterHandler(position);
+        });
+    }
+    // The positions the controller was sent, in order.
+    QList<int> Sent() const {
+        QList<int> positions;
+        for (const QByteArray& r : WithCommand(sim->Requests(), {0x18}))
+            positions << qFromBigEndian<qint32>(r.constData() + 24) / 10000;
+        return positions;
+    }
+
+    sim::SimConfig config;
+    std::unique_ptr<sim::SimThread> sim;
+    ElementTrackBar* track = nullptr;
+    QList<int> taken;
+    // Runs after the window's handler of each position.
+    std::function<void(int position)> afterHandler;
+};
+
+struct SliderGesture {
+    const char* name;
+    std::function<QList<GesturePlayer::Step>(ElementTrackBar& track)> steps;
+};
+
+QList<GesturePlayer::Step> Drag(ElementTrackBar& track) {
+    // From the handle at 0 to the right end, then back to the middle.
+    const QPoint from = HandleRect(track).center();
+    QList<GesturePlayer::Step> steps{[&track, from] {
+        QTest::mousePress(&track, Qt::LeftButton, {}, from);
+        return true;
+    }};
+    QList<int> xs;
+    for (int x = from.x(); x <= track.width(); x += 6)
+        xs << x;
+    for (int x = xs.last(); x >= track.width() / 2; x -= 6)
+        xs << x;
+    for (int x : xs)
+        steps << [&track, at = QPoint(x, from.y())] {
+            QTest::mouseMove(&track, at);
+            return true;
+        };
+    steps << [&track, at = QPoint(xs.last(), from.y())] {
+        QTest::mouseRelease(&track, Qt::LeftButton, {}, at);
+        return true;
+    };
+    return steps;
+}
+
+QList<GesturePlayer::Step> HoldOnTrack(ElementTrackBar& track) {
+    // A press on the track near its right end pages there by auto-repeat.
+    const QPoint at(track.width() - 4, HandleRect(track).center().y());
+    return {[&track, at] {
+                QTest::mousePress(&track, Qt::LeftButton, {}, at);
+                return true;
+            },
+            GesturePlayer::Hold(1500),
+            [&track, at] {
+                QTest::mouseRelease(&track, Qt::LeftButton, {}, at);
+                return true;
+            }};
+}
+
+QList<GesturePlayer::Step> Keys(ElementTrackBar& track) {
+    QList<GesturePlayer::Step> steps;
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                        Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_Left, Qt::Key_Left,
+                        Qt::Key_End, Qt::Key_Home, Qt::Key_Right})
+        steps << [&track, key] {
+            QTest::keyClick(&track, key);
+            return true;
+        };
+    return steps;
+}
+
+void PrintTo(const SliderGesture& gesture, std::ostream* os) {
+    *os << gesture.name;
+}
+
+class SliderGestureTest : public SliderRunTest, public ::testing::WithParamInterface<SliderGesture> {};
+
+TEST_P(SliderGestureTest, EveryPositionReachesTheControllerInTheOrderTaken) {
+    // A polled indicator puts the poll ticks' reads between the slider's requests.
+    OpenSlider({Lamp(sim->TcpPort(), "IN1", "", 0)});
+    GesturePlayer player(GetParam().steps(*track));
+    ASSERT_TRUE(WaitUntil([&] { return player.Done(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Sent().size() >= taken.size(); }, 5000));
+    Pump(300);
+
+    EXPECT_GE(taken.size(), 8); // the gesture moved the slider through many positions
+    EXPECT_EQ(Sent(), taken);   // each once, in order
+    ASSERT_FALSE(taken.isEmpty());
+    EXPECT_EQ(taken.last(), track->value());
+    EXPECT_FALSE(WithCommand(sim->Requests(), {0x12}).isEmpty());
+    EXPECT_FALSE(Named<QStatusBar>(*window, "StatusBar1")->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, SliderGestureTest,
+                         ::testing::Values(SliderGesture{"MouseDrag", Drag},
+                                           SliderGesture{"ClickAndHoldOnTheTrack", HoldOnTrack},
+                                           SliderGesture{"Keyboard", Keys}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SliderRunTest, CloseAskedWhilePositionsWaitSendsThemAllThenClosesTheLink) {
+    OpenSlider();
+    // The close comes right after the request of position 1 has its result,
+    // with positions 2 and 3 (taken while it waited) not yet sent, as a close
+    // from the title bar held back during that wait would.
+    bool visibleAfterClose = false;
+    afterHandler = [&](int position) {
+        if (position != 1)
+            return;
+        window->close();
+        visibleAfterClose = window->isVisible();
+    };
+    QList<GesturePlayer::Step> steps;
+    for (int i = 0; i < 3; ++i)
+        steps << [this] {
+            QTest::keyClick(track, Qt::Key_Right);
+            return true;
+        };
+    GesturePlayer player(steps);
+    ASSERT_TRUE(WaitUntil([&] { return player.Done() && !window->isVisible(); }));
+
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_EQ(taken, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(Sent(), taken);
+    EXPECT_TRUE(WaitUntil([&] { return sim->OpenConnections() == 0; })); // the link was closed
+    Pump(300);
+    EXPECT_EQ(sim->OpenConnections(), 0); // and nothing opened it again
+    EXPECT_EQ(Sent(), taken);
 }
 
 } // namespace
