@@ -182,7 +182,7 @@ private:
     void PaintDrawnRect(QPainter& p) const;
     bool m_autoSize = false;
     bool m_wholeText = false;
-    QRect m_drawn;                // DrawnRect() while it exceeds rect(), else invalid
+    QRect m_drawn;                  // DrawnRect() while it exceeds rect(), else invalid
     Overflow* m_overflow = nullptr; // draws it, owned by the widget (graphics effect)
 };
 

@@ -456,8 +456,9 @@ TEST_F(ViewsTest, EditorLabelShowsItsWholeTextAndKeepsItsRectangle) {
             const QRect area = whole & window->rect();
             auto onScreen = [&] {
                 QApplication::processEvents();
-                return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(),
-                                                    area.height()).toImage();
+                return window->screen()
+                    ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+                    .toImage();
             };
             // Pixels that differ; all of them for images of different sizes.
             auto differing = [](const QImage& a, const QImage& b) {
