@@ -1,11 +1,13 @@
 #include "gui/panel/ElementControls.h"
 
+#include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 
 namespace quelnet {
@@ -223,6 +225,29 @@ void ElementShape::paintEvent(QPaintEvent*) {
 
 // ---- ElementStaticText ----
 
+// Draws a label showing its whole text beyond its rectangle (SetWholeText).
+// A graphics effect is how a widget draws outside its bounds while the
+// bounds, and with them whatever the mouse and drops go by, stay its own.
+// Stacking is kept: the label is drawn in its turn among its siblings.
+class ElementStaticText::Overflow : public QGraphicsEffect {
+public:
+    explicit Overflow(const ElementStaticText& label) : m_label(label) {}
+
+    // `rect` is the label's rectangle, in whatever coordinates are asked
+    // for: grown to the right and downwards as DrawnRect() is.
+    QRectF boundingRectFor(const QRectF& rect) const override {
+        const QSize grow = m_label.DrawnRect().size() - m_label.size();
+        return rect.adjusted(0, 0, std::max(0, grow.width()), std::max(0, grow.height()));
+    }
+    void Changed() { updateBoundingRect(); }
+
+protected:
+    void draw(QPainter* painter) override { m_label.PaintDrawnRect(*painter); }
+
+private:
+    const ElementStaticText& m_label;
+};
+
 ElementStaticText::ElementStaticText(QWidget* parent) : QLabel(parent) {
     SetUpCommon(this);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -236,6 +261,44 @@ void ElementStaticText::paintEvent(QPaintEvent* e) {
     QLabel::paintEvent(e);
 }
 
+void ElementStaticText::PaintDrawnRect(QPainter& p) const {
+    const QRect area = DrawnRect();
+    p.save();
+    p.fillRect(area, palette().brush(backgroundRole()));
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    frame.rect = area;
+    style()->drawControl(QStyle::CE_ShapedFrame, &frame, &p, this);
+    // The text where QLabel lays it out: inside the border and the margin,
+    // and, with a border and no indent of the label's own, indented by half
+    // an 'x' on the sides it is aligned to.
+    const int m = margin();
+    QRect textRect = area.marginsRemoved(contentsMargins()).marginsRemoved(QMargins(m, m, m, m));
+    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
+    int by = indent();
+    if (by < 0 && frameWidth() > 0)
+        by = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - m;
+    if (by > 0) {
+        if (align & Qt::AlignLeft)
+            textRect.setLeft(textRect.left() + by);
+        if (align & Qt::AlignRight)
+            textRect.setRight(textRect.right() - by);
+        if (align & Qt::AlignTop)
+            textRect.setTop(textRect.top() + by);
+        if (align & Qt::AlignBottom)
+            textRect.setBottom(textRect.bottom() - by);
+    }
+    const int flags = int(align) | Qt::TextExpandTabs |
+                      (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    QStyleOption option;
+    option.initFrom(this);
+    p.setFont(font());
+    p.setLayoutDirection(layoutDirection());
+    style()->drawItemText(&p, textRect, flags, option.palette, isEnabled(), text(), foregroundRole());
+    p.restore();
+}
+
 void ElementStaticText::SetSunken(bool sunken) {
     if (sunken) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -246,29 +309,48 @@ void ElementStaticText::SetSunken(bool sunken) {
 }
 
 void ElementStaticText::SetAutoSize(bool on) {
-    m_sizing = on ? Sizing::ToText : Sizing::Fixed;
+    m_autoSize = on;
     ApplySizing();
 }
 
 void ElementStaticText::SetWholeText(bool on) {
-    if (on && !WholeText())
-        m_elementSize = size();
-    else if (!on && WholeText())
-        resize(m_elementSize);
-    m_sizing = on ? Sizing::AtLeastText : Sizing::Fixed;
+    m_wholeText = on;
     ApplySizing();
 }
 
 void ElementStaticText::ApplySizing() {
-    if (m_sizing == Sizing::ToText)
+    if (m_autoSize)
         resize(sizeHint());
-    else if (m_sizing == Sizing::AtLeastText)
-        resize(m_elementSize.expandedTo(sizeHint()));
+    QRect drawn;
+    const QSize whole = size().expandedTo(sizeHint());
+    if (m_wholeText && whole != size())
+        drawn = QRect(QPoint(0, 0), whole);
+    if (drawn == m_drawn)
+        return;
+    // What was drawn beyond the rectangle is drawn anew, as is what is now.
+    if (m_overflow)
+        update();
+    m_drawn = drawn;
+    if (!m_drawn.isValid()) {
+        m_overflow = nullptr;
+        setGraphicsEffect(nullptr);
+    } else if (!m_overflow) {
+        m_overflow = new Overflow(*this);
+        setGraphicsEffect(m_overflow);
+    } else {
+        m_overflow->Changed();
+    }
 }
 
 void ElementStaticText::changeEvent(QEvent* e) {
     QLabel::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        ApplySizing();
+}
+
+void ElementStaticText::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    if (m_wholeText)
         ApplySizing();
 }
 

@@ -28,6 +28,8 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
 namespace quelnet {
 
 // Handler attached to a control's click or double-click; receives the control.
@@ -147,31 +149,41 @@ public:
     // Auto-size: the label takes the size of its text from its top-left
     // corner, now and whenever its font or style changes.
     void SetAutoSize(bool on);
-    bool AutoSize() const { return m_sizing == Sizing::ToText; }
-    // Whole text (editor): the label grows, from its top-left corner,
-    // wherever its rectangle is smaller than its text, so that the editor
-    // shows the text as the run mode does; now and whenever its font or style
-    // changes. The element keeps its own size (ElementSize(): the size the
-    // label had when this was switched on), which the panel file stores and
-    // the editor's frames take.
+    bool AutoSize() const { return m_autoSize; }
+    // Whole text (editor): where the label's rectangle is smaller than its
+    // text, the label is drawn, border and all, as large as its text needs
+    // from its top-left corner (the size the run mode gives it), over what
+    // lies there; now and whenever its font, style or size changes. What lies
+    // beyond the rectangle is drawn only: the label keeps the element's
+    // rectangle as its bounds, and the mouse and drops there reach what lies
+    // below it (the free panel or another element), as the frames, the panel
+    // file and the editor's hit tests know it.
     void SetWholeText(bool on);
-    bool WholeText() const { return m_sizing == Sizing::AtLeastText; }
-    QSize ElementSize() const { return WholeText() ? m_elementSize : size(); }
+    bool WholeText() const { return m_wholeText; }
+    // Where the label is drawn, in its own coordinates: its rectangle, with
+    // whole text grown to the size of its text.
+    QRect DrawnRect() const { return m_drawn.isValid() ? m_drawn : rect(); }
 
     ClickTracker Clicks;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    enum class Sizing { Fixed, ToText, AtLeastText };
+    class Overflow;
     void ApplySizing();
-    Sizing m_sizing = Sizing::Fixed;
-    QSize m_elementSize;
+    // Draws the label over DrawnRect(): background, border and text where
+    // QLabel puts them in a label of that size.
+    void PaintDrawnRect(QPainter& p) const;
+    bool m_autoSize = false;
+    bool m_wholeText = false;
+    QRect m_drawn;                  // DrawnRect() while it exceeds rect(), else invalid
+    Overflow* m_overflow = nullptr; // draws it, owned by the widget (graphics effect)
 };
 
 // Track bar (kind 4, run mode). Positions 0..steps; a vertical bar has

@@ -296,8 +296,8 @@ ElementStaticText* PanelViews::CreateTextLabel(const QString& Prefix, int Index,
     if (m_editMode) {
         label->SetSunken(true);
         // The saved rectangle may be smaller than the text (the run mode
-        // ignores its size): the editor shows the whole text all the same,
-        // and the element keeps its rectangle (ElementRect()).
+        // ignores its size): the editor draws the whole text all the same,
+        // and the label keeps the element's rectangle as its bounds.
         label->SetWholeText(true);
         label->Clicks.OnDblClick = Dispatch(&IElementHandlers::ElementDblClick);
         label->Clicks.OnClick = Dispatch(&IElementHandlers::ElementClick);
@@ -720,8 +720,6 @@ ElementRef PanelViews::ElementOf(const QObject* control) {
 }
 
 QRect PanelViews::ElementRect(const QWidget* control) {
-    if (const auto* label = qobject_cast<const ElementStaticText*>(control))
-        return QRect(label->pos(), label->ElementSize());
     return control ? control->geometry() : QRect();
 }
 

@@ -210,9 +210,9 @@ public:
     // they stand for). KindNone for any other object.
     static ElementRef ElementOf(const QObject* control);
 
-    // The rectangle of the element behind a control: its geometry, except for
-    // an editor label grown to show its whole text, whose element keeps the
-    // size it was given (ElementStaticText::ElementSize()).
+    // The rectangle of the element behind a control: its geometry, also for
+    // an editor label drawn beyond it to show its whole text (that overflow
+    // is drawn only, see ElementStaticText::SetWholeText()).
     static QRect ElementRect(const QWidget* control);
 
     // The elements in the window's child order for the panel file: graphic

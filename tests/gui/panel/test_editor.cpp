@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -618,6 +619,56 @@ TEST_F(EditorTest, DoubleClickOnBackgroundShowsToolbox) {
     QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(300, 300));
     QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(300, 300));
     EXPECT_TRUE(tool->isVisible());
+}
+
+// Where a label's text runs past the label's rectangle, the text is only
+// drawn there: the panel below takes clicks, double-clicks and drops as free
+// background, and the label answers within its rectangle alone. The pointer
+// goes through the window system, which finds what lies under it.
+TEST_F(EditorTest, LabelTextBeyondItsRectangleLeavesThePanelBelowFree) {
+    const QString text = "Temperatura wody w zbiorniku";
+    const int slot = Views().AllocateSlot(KindText);
+    panel->Records.ES_Texts[size_t(slot)].sText = text;
+    QWidget* label = Views().CreateElementViews(KindText, slot, QRect(200, 200, 40, 16));
+    ASSERT_TRUE(label);
+    ASSERT_GT(label->fontMetrics().horizontalAdvance(text), 100);
+    const QPoint beyond(288, 204); // on the text, right of the rectangle
+    QWidget* button = Place(KindButton, QPoint(400, 296));
+    ASSERT_TRUE(button);
+    QWindow* window = panel->windowHandle();
+    auto* timer = Named<QTimer>(*panel, "Timer1");
+    tool->hide();
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, beyond);
+    EXPECT_FALSE(timer->isActive()); // no click on the label
+    QTest::mouseDClick(window, Qt::LeftButton, {}, beyond);
+    EXPECT_TRUE(tool->isVisible()); // a double-click on the background
+    EXPECT_FALSE(Editor().MoveShape);
+    QTest::qWait(400);
+    EXPECT_FALSE(Editor().EditShape);
+    EXPECT_EQ(Views().PrincipalControl(KindText, slot), label);
+
+    // An edit open elsewhere ends with a click there, as on the free panel.
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->geometry().center());
+    ASSERT_TRUE(WaitFor([&] { return bool(Editor().EditShape); }));
+    QTest::mouseClick(window, Qt::LeftButton, {}, beyond);
+    EXPECT_FALSE(Editor().EditShape);
+    EXPECT_TRUE(Views().PrincipalControl(KindButton, 0));
+
+    // A palette drop there places a new element there.
+    ASSERT_TRUE(Drop(KindButton, beyond));
+    ASSERT_TRUE(Editor().NewShape);
+    QTest::mouseClick(window, Qt::LeftButton, {}, beyond + QPoint(2, 2)); // on the frame
+    EXPECT_FALSE(Editor().NewShape);
+    ASSERT_TRUE(Views().PrincipalControl(KindButton, 1));
+    EXPECT_EQ(Views().PrincipalControl(KindButton, 1)->geometry(), QRect(288, 200, 64, 24));
+
+    // Within its rectangle the label is clicked as before, and opened with it.
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(206, 206));
+    EXPECT_TRUE(timer->isActive());
+    ASSERT_TRUE(WaitFor([&] { return bool(Editor().EditShape); }));
+    EXPECT_EQ(Editor().EditShape->geometry(), QRect(200, 200, 40, 16));
+    EXPECT_EQ(Editor().EditType, KindText);
 }
 
 // ---- closing ----

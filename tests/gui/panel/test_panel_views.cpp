@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -377,11 +378,12 @@ TEST_F(ViewsTest, TextLabelFontColourAndBorderPerMode) {
     EXPECT_TRUE(label->font().strikeOut());
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_TRUE(label->Sunken());
-    // 16 pixels are too low for 14 points: the editor grows the label
-    // downwards; the element keeps its rectangle.
-    EXPECT_EQ(label->pos(), QPoint(8, 8));
-    EXPECT_EQ(label->width(), 128);
-    EXPECT_GE(label->height(), label->fontMetrics().height() + 2);
+    // 16 pixels are too low for 14 points: the editor draws the label
+    // further down; its bounds stay the element's rectangle.
+    EXPECT_EQ(label->geometry(), QRect(8, 8, 128, 16));
+    EXPECT_EQ(label->DrawnRect().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(label->DrawnRect().width(), 128);
+    EXPECT_GE(label->DrawnRect().height(), label->fontMetrics().height() + 2);
     EXPECT_EQ(PanelViews::ElementRect(label), QRect(8, 8, 128, 16));
 
     // A new label: window face (Tahoma), the toolkit's default size, black, no style.
@@ -410,9 +412,12 @@ TEST_F(ViewsTest, RunModeLabelGrowsToItsTextFromItsTopLeftCorner) {
 }
 
 // The editor draws a label's text as the run mode does, whole, whatever the
-// saved rectangle; a rectangle larger than the text is kept, and the element's
-// own rectangle (saved, framed by the editor) stays as it was.
-TEST_F(ViewsTest, EditorLabelShowsItsWholeTextAndKeepsALargerRectangle) {
+// saved rectangle, and a rectangle larger than the text whole too. What lies
+// beyond the rectangle is drawn only: the label's bounds, saved and framed by
+// the editor, stay the element's rectangle. It is drawn pixel for pixel as a
+// label of that size would be, in the window's image and on the screen, and
+// leaves the screen with the label.
+TEST_F(ViewsTest, EditorLabelShowsItsWholeTextAndKeepsItsRectangle) {
     const QString title = "Wirtualny Quelnet — panel demonstracyjny";
     struct Case {
         QRect saved;
@@ -438,15 +443,54 @@ TEST_F(ViewsTest, EditorLabelShowsItsWholeTextAndKeepsALargerRectangle) {
                 TearDown();
                 continue;
             }
-            // The run mode's text plus the editor's one-pixel sunken border.
-            EXPECT_GE(label->width(), run.width() + 2);
-            EXPECT_GE(label->height(), run.height() + 2);
-            EXPECT_GE(label->width(), c.saved.width());
-            EXPECT_GE(label->height(), c.saved.height());
+            EXPECT_EQ(label->geometry(), c.saved);
             EXPECT_EQ(PanelViews::ElementRect(label), c.saved); // what the panel file keeps
-            if (c.saved.width() >= run.width() + 2 && c.saved.height() >= run.height() + 2) {
-                EXPECT_EQ(label->geometry(), c.saved);
-            }
+            // The run mode's text plus the editor's one-pixel sunken border.
+            const QSize drawn = label->DrawnRect().size();
+            EXPECT_GE(drawn.width(), run.width() + 2);
+            EXPECT_GE(drawn.height(), run.height() + 2);
+            EXPECT_EQ(drawn, c.saved.size().expandedTo(drawn));
+
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            const QRect whole(c.saved.topLeft(), drawn);
+            const QRect area = whole & window->rect();
+            auto onScreen = [&] {
+                QApplication::processEvents();
+                return window->screen()
+                    ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+                    .toImage();
+            };
+            // Pixels that differ; all of them for images of different sizes.
+            auto differing = [](const QImage& a, const QImage& b) {
+                if (a.size() != b.size())
+                    return std::max(a.width() * a.height(), b.width() * b.height());
+                int n = 0;
+                for (int y = 0; y < a.height(); ++y)
+                    for (int x = 0; x < a.width(); ++x)
+                        n += a.pixel(x, y) != b.pixel(x, y);
+                return n;
+            };
+            const QImage image = window->grab(area).toImage(), screen = onScreen();
+            // The same label grown to that size.
+            label->SetWholeText(false);
+            label->setGeometry(whole);
+            const QImage grown = window->grab(area).toImage();
+            EXPECT_EQ(differing(image, grown), 0);
+            EXPECT_EQ(differing(screen, onScreen()), 0);
+            int textBeyond = 0; // the text really runs past the saved rectangle
+            for (int y = 0; y < grown.height(); ++y)
+                for (int x = 0; x < grown.width(); ++x)
+                    textBeyond += !QRect(QPoint(), c.saved.size()).contains(x, y) &&
+                                  grown.pixelColor(x, y).lightness() < 64;
+            EXPECT_EQ(textBeyond > 0, drawn != c.saved.size());
+
+            label->SetWholeText(true);
+            label->setGeometry(c.saved);
+            EXPECT_EQ(differing(onScreen(), screen), 0);
+            views->DestroyElementControls(KindText, 0);
+            QImage empty(area.size(), screen.format());
+            empty.fill(window->palette().color(QPalette::Window));
+            EXPECT_EQ(differing(onScreen(), empty), 0);
             TearDown();
         }
     }
