@@ -21,7 +21,7 @@ const char* const HelpText =
     "  -r           strony WWW i grafiki użytkownika w pamięci DataFlash\n"
     "  -b           kopia zapasowa ustawień sterownika\n"
     "  -x           rozszerzenia (puste okno na przyszłe dodatki)\n"
-    "  --help       pokazuje ten opis i kończy pracę\n"
+    "  -h, --help   pokazuje ten opis i kończy pracę\n"
     "  --version    pokazuje wersję programu i kończy pracę\n"
     "\n"
     "Każdy inny pierwszy argument uruchamia panel w trybie pracy. Opcje Qt\n"
@@ -31,7 +31,7 @@ const char* const HelpText =
 
 std::optional<QString> ProgramInfoText(const QStringList& arguments) {
     const QString first = arguments.size() > 1 ? arguments.at(1) : QString();
-    if (first == QLatin1String("--help"))
+    if (first == QLatin1String("--help") || first == QLatin1String("-h"))
         return QString::fromUtf8(HelpText);
     if (first == QLatin1String("--version"))
         return QStringLiteral("quelnet %1\n").arg(QLatin1String(ProgramVersion));

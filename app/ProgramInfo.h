@@ -1,7 +1,7 @@
 #pragma once
-// "quelnet --help" and "quelnet --version": answered on standard output before
-// any window or display is needed. Only these two exact first arguments are
-// taken; every other first argument chooses a mode as before (StartUp.h).
+// "quelnet --help" (or "-h") and "quelnet --version": answered on standard
+// output before any window or display is needed. Only these exact first
+// arguments are taken; every other first argument chooses a mode as before (StartUp.h).
 
 #include <QString>
 #include <QStringList>

@@ -22,6 +22,7 @@ out=$(run "$sim" --version) || fail "quelnet-sim --version: exit $?"
 [[ $out == "quelnet-sim $version" ]] || fail "quelnet-sim --version printed: $out"
 
 out=$(run "$quelnet" --help) || fail "quelnet --help: exit $?"
+[[ $(run "$quelnet" -h) == "$out" ]] || fail "quelnet -h is not quelnet --help"
 for mode in -k -u -r -b -x -dravin --version; do
     grep -q -- "^  .*$mode " <<<"$out" || fail "quelnet --help does not list $mode"
 done
@@ -30,6 +31,18 @@ done
 if run "$quelnet" -k --help >/dev/null; then
     fail "quelnet -k --help answered instead of starting the editor"
 fi
+
+# A window mode without a display: one line that says so, exit status 1 (no
+# abort, no lines about platform plugins), for X11 and Wayland alike.
+for platform in "" xcb wayland; do
+    for mode in "" -k -u; do
+        err=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=$platform timeout 10 "$quelnet" $mode 2>&1 >/dev/null)
+        status=$?
+        ((status == 1)) || fail "quelnet $mode without a display ($platform): exit $status"
+        [[ $(wc -l <<<"$err") -eq 1 && $err == "quelnet: "*DISPLAY* ]] ||
+            fail "quelnet $mode without a display ($platform) said: $err"
+    done
+done
 
 if ((failures)); then
     echo "$failures check(s) failed"
