@@ -6,6 +6,7 @@
 #include "core/panel/ValueScans.h"
 #include "gui/common/HelpSupport.h"
 #include "gui/common/Platform.h"
+#include "gui/panel/FirstStartHint.h"
 #include "gui/panel/PanelEditor.h"
 #include "gui/panel/RunMode.h"
 #include "gui/toolbox/ToolboxWindow.h"
@@ -110,6 +111,8 @@ void TfmVQuelnet::FormShow() {
     if (!EditMode) {
         // Fixed dialog border: the size read from the panel file stays.
         setFixedSize(size());
+        if (m_load.Status == PanelLoadStatus::Missing)
+            ShowFirstStartHint(*this, LocatePanelFile());
         if (m_common) {
             m_run = std::make_unique<RunMode>(*this, *m_views, Records, *m_common, m_statusBar);
             m_run->StartPolling();

@@ -7,13 +7,16 @@
 #include "core/link/DeviceLink.h"
 #include "core/panel/PanelFile.h"
 #include "gui/common/Platform.h"
+#include "gui/panel/FirstStartHint.h"
 #include "gui/panel/PanelWindow.h"
 #include "sim/SimThread.h"
 #include "tests/support/Named.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -264,6 +267,33 @@ TEST_F(RunWindowTest, PollsStatesAndLevelsAndSwitchesOutputsOnTheWire) {
     EXPECT_FALSE(Named<QStatusBar>(*window, "StatusBar1")->isVisible());
     EXPECT_TRUE(Named<QTimer>(*window, "Timer2")->isActive());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The first start of an installed program has no panel file: the window says
+// how to begin instead of staying empty, and only while the file is missing.
+TEST_F(RunWindowTest, WithoutAPanelFileTheWindowSaysHowToBegin) {
+    window = std::make_unique<TfmVQuelnet>();
+    window->EditMode = false;
+    window->SetCommon(&common);
+    window->show();
+    const auto* hint = window->findChild<QLabel*>("FirstStartHint");
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    for (const QString& part : {QDir::toNativeSeparators(PanelFilePath()), QString("quelnet -k"),
+                                QString("dwuklik"), QString("quelnet-sim --demo"), QString("127.0.0.1")})
+        EXPECT_TRUE(hint->text().contains(part)) << part.toStdString();
+    EXPECT_TRUE(window->rect().contains(hint->geometry()));
+    // The whole text fits into the window as it opens.
+    EXPECT_LE(hint->heightForWidth(hint->width()), hint->height());
+    window->close();
+
+    // A demonstration panel installed with the program is named too.
+    EXPECT_TRUE(FirstStartText(LocatePanelFile(), "/usr/share/quelnet/quelnet_scr.cnf")
+                    .contains("skopiuj plik /usr/share/quelnet/quelnet_scr.cnf do " + PanelFilePath()));
+
+    // Once a panel file exists (an empty one too) the hint is gone.
+    Open({});
+    EXPECT_FALSE(window->findChild<QLabel*>("FirstStartHint"));
 }
 
 TEST_F(RunWindowTest, UnreachableControllerStopsPollingAndTheNextIsNeverRead) {
