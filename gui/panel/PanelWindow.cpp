@@ -238,7 +238,7 @@ PanelWindowPlace TfmVQuelnet::WindowPlace() const {
     place.Left = outer.left();
     place.Top = outer.top();
     place.Width = outer.width();
-    place.Height = outer.height();
+    place.Height = outer.height() - m_statusGrowth;
     return place;
 }
 
@@ -319,6 +319,14 @@ void TfmVQuelnet::FinishPlace() {
         ApplyOuterRect(*std::exchange(m_outerWhenFramed, std::nullopt));
     if (m_stateWhenFramed)
         setWindowState(*std::exchange(m_stateWhenFramed, std::nullopt));
+    // The editor's status line lies below the panel, not over its elements:
+    // the window grows by the line's height, which the panel file does not
+    // keep (WindowPlace).
+    if (EditMode && m_statusBar->isVisible() && m_statusGrowth == 0 &&
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        m_statusGrowth = m_statusBar->sizeHint().height();
+        resize(width(), height() + m_statusGrowth);
+    }
     RememberNormalOuter();
 }
 

@@ -116,6 +116,9 @@ private:
     // manager frames a maximised window differently, so it is taken while the
     // window is in the normal state, or from the panel file.
     std::optional<QRect> m_normalOuter;
+    // The height the editor's window grew by to show its status line below
+    // the panel; 0 while it did not.
+    int m_statusGrowth = 0;
 
     void FormShow();
     bool FormCloseQuery();

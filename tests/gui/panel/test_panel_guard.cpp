@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTest>
+#include <QWindow>
 
 using namespace quelnet;
 using namespace quelnet::test;
@@ -321,8 +323,18 @@ TEST_F(PanelGuardWindow, EditorShowsWhereAnInstalledProgramKeepsThePanel) {
         EXPECT_EQ(bar->isVisible(), !writable);
         EXPECT_EQ(bar->currentMessage(), writable ? QString() : "Plik panelu: " + config);
         if (!writable) {
+            // The line lies below the panel's own area, which stays whole.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->geometry().top() >= 382; })) << bar->geometry().top();
+            EXPECT_EQ(bar->geometry().bottom(), w->height() - 1);
+            const QMargins frame = w->windowHandle()->frameMargins();
             EXPECT_TRUE(w->close());
             EXPECT_TRUE(QFileInfo(config).isFile()); // the folder was made
+            // ... and the panel file keeps the window without it.
+            QFile saved(config);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            const QByteArray text = saved.readAll();
+            const qsizetype at = text.indexOf("x_ph=") + 5; // the window's block comes first
+            EXPECT_EQ(text.mid(at, text.indexOf('\r', at) - at).toInt(), 382 + frame.top() + frame.bottom());
         }
     }
     qputenv("XDG_CONFIG_HOME", oldConfig);
