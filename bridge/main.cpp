@@ -30,7 +30,7 @@ const char* const Usage =
     "discovery. Runs until SIGTERM, SIGINT or SIGHUP; with no controller configured it waits,\n"
     "publishing nothing.\n"
     "\n"
-    "  --config FILE       the configuration (default /etc/quelnet/bridge.conf); see bridge/README.md\n"
+    "  --config FILE       the configuration (default /etc/quelnet/bridge.conf); see quelnet-bridge(8)\n"
     "  --from-panel PANEL  the controllers and circuits of a panel file (quelnet_scr.cnf) instead of\n"
     "                      the configuration's [controller] sections; broker and topics still come\n"
     "                      from --config when it is given\n"
