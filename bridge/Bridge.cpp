@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <memory>
@@ -30,6 +31,27 @@ sigset_t StopSignals() {
 
 // How long the broker gets to take the last messages when stopping.
 constexpr int GoodbyeWaitMs = 3000;
+
+// The watchdog period the service manager asks for (0: none) and the slice
+// of the main loop that feeds it often enough.
+struct Watchdog {
+    std::uint64_t us = 0;
+    long sliceMs = 250;
+    Watchdog() {
+        if (sd_watchdog_enabled(0, &us) <= 0)
+            us = 0;
+        if (us)
+            sliceMs = long(std::min<std::uint64_t>(us / 2000, 250));
+    }
+};
+
+// Waits one slice for a stop signal: the signal, or 0 when the slice ran out.
+int WaitForStopSignal(long sliceMs) {
+    const sigset_t stopSignals = StopSignals();
+    const timespec slice{sliceMs / 1000, (sliceMs % 1000) * 1000000L};
+    const int sig = sigtimedwait(&stopSignals, nullptr, &slice);
+    return sig > 0 ? sig : 0;
+}
 
 } // namespace
 
@@ -74,17 +96,11 @@ int Bridge::Run() {
     LogInfo(QStringLiteral("polling %1 controller(s); topics under %2/").arg(workers.size()).arg(s.prefix));
     sd_notifyf(0, "READY=1\nSTATUS=Polling %d controller(s)", int(workers.size()));
 
-    std::uint64_t watchdogUs = 0;
-    if (sd_watchdog_enabled(0, &watchdogUs) <= 0)
-        watchdogUs = 0;
-    const long sliceMs = watchdogUs ? long(std::min<std::uint64_t>(watchdogUs / 2000, 250)) : 250;
-    const sigset_t stopSignals = StopSignals();
+    const Watchdog watchdog;
     int status = 0;
     bool stuckLogged = false;
     for (;;) {
-        const timespec slice{sliceMs / 1000, (sliceMs % 1000) * 1000000L};
-        const int sig = sigtimedwait(&stopSignals, nullptr, &slice);
-        if (sig > 0) {
+        if (const int sig = WaitForStopSignal(watchdog.sliceMs)) {
             LogInfo(QStringLiteral("stopping (signal %1)").arg(sig));
             break;
         }
@@ -103,7 +119,7 @@ int Bridge::Run() {
                     LogError(QStringLiteral("%1: no progress; the watchdog is no longer fed").arg(w->Config().name));
                 stuckLogged = true;
             }
-        if (watchdogUs && alive)
+        if (watchdog.us && alive)
             sd_notify(0, "WATCHDOG=1");
     }
     sd_notify(0, "STOPPING=1");
@@ -114,6 +130,22 @@ int Bridge::Run() {
         last.append({AvailabilityTopic(s, c.name), "offline"});
     mqtt.Stop(last, status == 0 ? GoodbyeWaitMs : 0);
     return status;
+}
+
+int Bridge::WaitUnconfigured(const QString& why) {
+    LogWarning(why);
+    sd_notifyf(0, "READY=1\nSTATUS=%s", why.toUtf8().constData());
+    const Watchdog watchdog;
+    for (;;) {
+        if (const int sig = WaitForStopSignal(watchdog.sliceMs)) {
+            LogInfo(QStringLiteral("stopping (signal %1)").arg(sig));
+            break;
+        }
+        if (watchdog.us)
+            sd_notify(0, "WATCHDOG=1");
+    }
+    sd_notify(0, "STOPPING=1");
+    return 0;
 }
 
 } // namespace quelnet::bridge

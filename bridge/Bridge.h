@@ -15,6 +15,12 @@ public:
     // bridge. Returns the exit status: 0 after a clean stop, 1 otherwise.
     int Run();
 
+    // With nothing to publish (the installed configuration names no
+    // controller yet) the service has nothing to do but must not fail: logs
+    // `why` once, reports ready with it as the status, feeds the watchdog and
+    // waits for a stop signal. Returns 0.
+    static int WaitUnconfigured(const QString& why);
+
     // Blocks the stop signals in the calling thread and every thread it
     // starts afterwards; Run() takes them with sigtimedwait.
     static void BlockStopSignals();

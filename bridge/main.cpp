@@ -27,9 +27,10 @@ const char* const Usage =
     "Usage: quelnet-bridge [--config FILE] [--from-panel PANEL] [--shard I/N] [--check | --print-config]\n"
     "\n"
     "Publishes the circuits of Quelnet controllers on an MQTT broker, with Home Assistant\n"
-    "discovery. Runs until SIGTERM or SIGINT.\n"
+    "discovery. Runs until SIGTERM, SIGINT or SIGHUP; with no controller configured it waits,\n"
+    "publishing nothing.\n"
     "\n"
-    "  --config FILE       the configuration (default /etc/quelnet/bridge.conf); see bridge/README.md\n"
+    "  --config FILE       the configuration (default /etc/quelnet/bridge.conf); see quelnet-bridge(8)\n"
     "  --from-panel PANEL  the controllers and circuits of a panel file (quelnet_scr.cnf) instead of\n"
     "                      the configuration's [controller] sections; broker and topics still come\n"
     "                      from --config when it is given\n"
@@ -129,11 +130,21 @@ int main(int argc, char** argv) {
             LogWarning(QStringLiteral("%1: %2").arg(o.panel, note));
         config.controllers = panel.controllers;
     }
-    if (config.controllers.isEmpty()) {
-        std::fprintf(stderr, "%s: no controller to publish\n",
-                     (o.panel.isEmpty() ? o.config : o.panel).toUtf8().constData());
+    // A panel without controllers is a wrong argument. A configuration
+    // without them is the installed one before it is edited: the service
+    // waits for one instead of failing, and --check says so.
+    if (config.controllers.isEmpty() && !o.panel.isEmpty()) {
+        std::fprintf(stderr, "%s: no controller to publish\n", o.panel.toUtf8().constData());
         return ExitUsage;
     }
+    const QString unconfigured =
+        QStringLiteral(
+            "%1: no controller configured; waiting, publishing nothing (add a [controller] section and "
+            "restart the bridge)")
+            .arg(o.config);
+    const bool noController = config.controllers.isEmpty();
+    if (noController && !o.print && !o.check)
+        return Bridge::WaitUnconfigured(unconfigured);
     config = Shard(config, o.shardIndex, o.shardCount);
     if (o.print) {
         std::fputs(FormatBridgeConfig(config).toUtf8().constData(), stdout);
@@ -144,6 +155,8 @@ int main(int argc, char** argv) {
         for (const ControllerConfig& c : config.controllers)
             circuits += int(c.circuits.size());
         std::printf("configuration OK: %d controller(s), %d circuit(s)\n", int(config.controllers.size()), circuits);
+        if (noController)
+            std::fprintf(stderr, "quelnet-bridge: %s\n", unconfigured.toUtf8().constData());
         return 0;
     }
     if (o.shardCount > 1)

@@ -3,7 +3,8 @@
 #   bin/                         quelnet (its firmware package appended again after
 #                                --strip, see EmbedPackage.cmake), quelnet-sim, and
 #                                quelnetctl when the build has it
-#   share/man/man1/              their manual pages (cmake/ManPages.cmake)
+#   share/man/man1/, man8/       their manual pages (cmake/ManPages.cmake); the
+#                                bridge's, a daemon's, in section 8
 #   share/metainfo/              the AppStream description of the panel program
 #   share/applications/          a menu entry for the panel, the editor and each
 #                                maintenance window
@@ -63,9 +64,9 @@ install(CODE "
 
 # The manual pages and the Debian packages (one per install component).
 include(cmake/ManPages.cmake)
-quelnet_man_page(quelnet)
-quelnet_man_page(quelnetctl HELP_WRAPPER ${PROJECT_SOURCE_DIR}/docs/man/quelnetctl-help.sh)
+quelnet_man_page(quelnet LANGUAGE pl)
+quelnet_man_page(quelnetctl LANGUAGE pl HELP_WRAPPER ${PROJECT_SOURCE_DIR}/docs/man/quelnetctl-help.sh)
 quelnet_man_page(quelnet-sim COMPONENT sim)
-quelnet_man_page(quelnet-bridge COMPONENT bridge)
+quelnet_man_page(quelnet-bridge SECTION 8 COMPONENT bridge)
 include(cmake/Packaging.cmake)
 include(CPack)

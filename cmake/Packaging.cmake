@@ -3,8 +3,10 @@
 #                 component) the panel program, quelnetctl, menu entries, icons,
 #                 AppStream metainfo, the demonstration panel, manual pages
 #   quelnet-sim  (component sim) the controller simulator and its manual page
-#   quelnet-bridge (component bridge) the MQTT bridge, its systemd unit, an
-#                 example configuration and its manual page
+#   quelnet-bridge (component bridge) the MQTT bridge, its systemd unit, its
+#                 configuration /etc/quelnet/bridge.conf (a conffile; the
+#                 example, with no controller enabled), the same example in
+#                 its doc folder, its manual page and maintainer scripts
 # Another program gets a package of its own: a quelnet_debian_package() call
 # below, and COMPONENT <name> on its install() and quelnet_man_page() calls.
 # Included once every folder is added, before include(CPack).
@@ -67,6 +69,49 @@ macro(quelnet_debian_package component name)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${name} COMPONENT ${component})
 endmacro()
 
+# quelnet_debian_maintainer_scripts(<component> <package name>
+#                                   [UNITS <systemd unit>...]
+#                                   [CONFFILES <file>=</etc/path>...])
+# The package's maintainer scripts and its list of conffiles, made by the build
+# as Debian's helpers make them (dh_installsystemd, dh_installdeb; see
+# cmake/DebianMaintainerScripts.cmake) into <build>/packaging/<package>/DEBIAN,
+# and put into the package's control area. packaging/<package>.postinst,
+# .prerm or .postrm, when there is one, adds the package's own steps.
+find_program(QUELNET_DH_INSTALLSYSTEMD dh_installsystemd)
+find_program(QUELNET_DH_INSTALLDEB dh_installdeb)
+function(quelnet_debian_maintainer_scripts component name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "UNITS;CONFFILES")
+  if(NOT QUELNET_DH_INSTALLSYSTEMD OR NOT QUELNET_DH_INSTALLDEB)
+    message(STATUS "debhelper not found: the ${name} package gets no maintainer scripts (tools/install-deps.sh installs it)")
+    return()
+  endif()
+  set(out ${PROJECT_BINARY_DIR}/packaging/${name})
+  set(outputs)
+  if(arg_UNITS)
+    list(APPEND outputs ${out}/DEBIAN/postinst ${out}/DEBIAN/prerm ${out}/DEBIAN/postrm)
+  endif()
+  if(arg_CONFFILES)
+    list(APPEND outputs ${out}/DEBIAN/conffiles)
+  endif()
+  set(sources ${arg_UNITS})
+  foreach(pair IN LISTS arg_CONFFILES)
+    string(REGEX REPLACE "=.*" "" file "${pair}")
+    list(APPEND sources ${file})
+  endforeach()
+  file(GLOB templates ${PROJECT_SOURCE_DIR}/packaging/${name}.*)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -DPACKAGE=${name} -DOUT=${out} -DTEMPLATES=${PROJECT_SOURCE_DIR}/packaging
+            "-DUNITS=${arg_UNITS}" "-DCONFFILES=${arg_CONFFILES}"
+            -DDH_INSTALLSYSTEMD=${QUELNET_DH_INSTALLSYSTEMD} -DDH_INSTALLDEB=${QUELNET_DH_INSTALLDEB}
+            -P ${PROJECT_SOURCE_DIR}/cmake/DebianMaintainerScripts.cmake
+    DEPENDS ${sources} ${templates} ${PROJECT_SOURCE_DIR}/cmake/DebianMaintainerScripts.cmake
+    COMMENT "Maintainer scripts of ${name}" VERBATIM)
+  add_custom_target(package-scripts-${name} ALL DEPENDS ${outputs})
+  string(TOUPPER ${component} upper)
+  set(CPACK_DEBIAN_${upper}_PACKAGE_CONTROL_EXTRA ${outputs} PARENT_SCOPE)
+  set(CPACK_DEBIAN_${upper}_PACKAGE_CONTROL_STRICT_PERMISSION TRUE PARENT_SCOPE)
+endfunction()
+
 quelnet_debian_package(Unspecified quelnet
   SUMMARY "virtual control panel and tools for Quelnet I/O controllers"
   DESCRIPTION
@@ -101,6 +146,12 @@ quelnet_debian_package(bridge quelnet-bridge
     "Its controllers and circuits come from a configuration file or from a panel"
     "file made in the quelnet editor."
   SUGGESTS "mosquitto" "quelnet")
+# A service: enabled and started on install, stopped on remove, its state
+# removed on purge; its configuration a conffile, which dpkg keeps on remove
+# (also when edited) and removes on purge.
+quelnet_debian_maintainer_scripts(bridge quelnet-bridge
+  UNITS ${PROJECT_BINARY_DIR}/bridge/quelnet-bridge.service
+  CONFFILES ${PROJECT_SOURCE_DIR}/bridge/bridge.conf.example=/etc/quelnet/bridge.conf)
 
 set(CPACK_PACKAGE_NAME quelnet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -17,8 +17,30 @@ namespace {
 const QString Head = QStringLiteral("[broker]\nhost = 127.0.0.1\n");
 const QString Hall = QStringLiteral("[controller hall]\naddress = 127.0.0.1\ncircuit = IN1 digital input\n");
 
+const QString Example = QStringLiteral(QUELNET_SOURCE_DIR "/bridge/bridge.conf.example");
+
+// The example as an administrator enables its controller: the "#" in front of
+// each line of the commented-out section taken away.
+QString ExampleWithItsController() {
+    QFile f(Example);
+    f.open(QIODevice::ReadOnly);
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    bool section = false;
+    for (QString& line : lines) {
+        section = section || line.startsWith(QStringLiteral("#[controller "));
+        if (section && line.startsWith(u'#'))
+            line.remove(0, 1);
+    }
+    return lines.join(u'\n');
+}
+
 TEST(BridgeConfig, TheExampleReadsAsDocumented) {
-    const ConfigResult r = ReadBridgeConfig(QStringLiteral(QUELNET_SOURCE_DIR "/bridge/bridge.conf.example"));
+    // As installed: broker and topics set, no controller enabled.
+    const ConfigResult installed = ReadBridgeConfig(Example);
+    ASSERT_TRUE(installed.Ok()) << installed.errors.value(0).Text().toStdString();
+    EXPECT_TRUE(installed.config.controllers.isEmpty());
+
+    const ConfigResult r = ParseBridgeConfig(Example, ExampleWithItsController());
     ASSERT_TRUE(r.Ok()) << r.errors.value(0).Text().toStdString();
     ASSERT_EQ(r.config.controllers.size(), 1);
     const ControllerConfig& c = r.config.controllers[0];
@@ -174,10 +196,12 @@ TEST(BridgeCommandLine, ABadConfigurationExitsTwoNamingTheLine) {
     EXPECT_TRUE(r.err.contains(conf + QStringLiteral(":6: field 'circuit': direction 'sideways'"))) << r.err.toStdString();
 
     EXPECT_EQ(Bridge({QStringLiteral("--config"), dir.filePath(QStringLiteral("none.conf"))}).exit, 2);
-    const BridgeRun good = Bridge({QStringLiteral("--config"), QStringLiteral(QUELNET_SOURCE_DIR "/bridge/bridge.conf.example"),
-                                   QStringLiteral("--check")});
+    // The installed configuration is good, and --check says that the bridge
+    // waits until a controller is configured.
+    const BridgeRun good = Bridge({QStringLiteral("--config"), Example, QStringLiteral("--check")});
     EXPECT_EQ(good.exit, 0);
-    EXPECT_EQ(good.out, QStringLiteral("configuration OK: 1 controller(s), 4 circuit(s)\n"));
+    EXPECT_EQ(good.out, QStringLiteral("configuration OK: 0 controller(s), 0 circuit(s)\n"));
+    EXPECT_TRUE(good.err.contains(QStringLiteral("no controller configured; waiting"))) << good.err.toStdString();
     EXPECT_EQ(Bridge({QStringLiteral("--shard"), QStringLiteral("3/2")}).exit, 2);
     EXPECT_EQ(Bridge({QStringLiteral("--frobnicate")}).exit, 2);
 }

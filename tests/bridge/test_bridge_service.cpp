@@ -398,5 +398,33 @@ TEST_F(BridgeTest, TellsTheServiceManagerReadyAliveAndStopping) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^<[3-7]>")).match(line).hasMatch()) << line.toStdString();
 }
 
+// The installed configuration names no controller: the service is running and
+// ready (not failed, not restarted over and over), says why once, feeds the
+// watchdog, publishes nothing and stops cleanly.
+TEST_F(BridgeTest, WithNoControllerConfiguredTheServiceWaitsQuietly) {
+    ASSERT_TRUE(broker.Start());
+    MqttProbe probe(broker.Port());
+    NotifySocket notify(Path("notify"));
+    ASSERT_TRUE(notify.Bound());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NOTIFY_SOCKET"), Path("notify"));
+    env.insert(QStringLiteral("WATCHDOG_USEC"), QStringLiteral("400000"));
+    BridgeProcess bridge;
+    ASSERT_TRUE(bridge.Start(WriteConfig(QString()), {}, env));
+    ASSERT_TRUE(notify.WaitFor("READY=1", Wait)) << bridge.Err().toStdString();
+    EXPECT_TRUE(notify.WaitFor(
+        "STATUS=" + Path("bridge.conf").toUtf8() +
+            ": no controller configured; waiting, publishing nothing (add a [controller] section and restart the bridge)",
+        Wait));
+    EXPECT_TRUE(notify.WaitFor("WATCHDOG=1", Wait));
+    EXPECT_EQ(bridge.Wait(1500), -1) << "ended instead of waiting";
+    EXPECT_EQ(probe.Count(), 0);
+    const QString err = bridge.Err();
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("no controller configured; waiting"))) << err.toStdString();
+    EXPECT_EQ(bridge.Terminate(), 0);
+    EXPECT_TRUE(notify.WaitFor("STOPPING=1", Wait));
+}
+
 } // namespace
 } // namespace quelnet::test
