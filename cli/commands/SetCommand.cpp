@@ -52,10 +52,12 @@ protected:
         const QString shown = mode ? word : AnalogText(*value);
         r.json = {{QStringLiteral("circuit"), name},
                   {QStringLiteral("kind"), mode ? QStringLiteral("digital") : QStringLiteral("analog")},
-                  {QStringLiteral("set"), mode ? QJsonValue(word) : QJsonValue(double(*value))}};
+                  {QStringLiteral("set"), mode ? QJsonValue(word) : AnalogJson(*value)}};
         if (!ok) {
             r.outcome = Outcome::Failed;
             r.error = job.link.GetLastError();
+            if (IsUnacknowledged(r.error) && RefusesPassword(job.link, job.target))
+                MarkUnacknowledged(r);
             return r;
         }
         r.lines << Tx(txt::SetDone).arg(name, shown);

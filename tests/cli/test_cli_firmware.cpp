@@ -77,7 +77,9 @@ TEST_F(CliFirmwareTest, UpdateBacksUpTheSettingsThenInstallsV401f) {
         EXPECT_EQ(ModeOf(made), 0700) << made.toStdString();
     EXPECT_EQ(ModeOf(folder + "/Conf.QNC"), 0600);
     EXPECT_EQ(ModeOf(folder + "/Text.QNT"), 0600);
-    EXPECT_TRUE(r.err.contains(U("Kopia ustawień zapisana w katalogu ") + folder)) << r.Dump();
+    // Where the copy went is a result, said once.
+    EXPECT_TRUE(r.out.contains(U("Kopia ustawień zapisana w katalogu ") + folder)) << r.Dump();
+    EXPECT_FALSE(r.err.contains(U("Kopia ustawień zapisana"))) << r.Dump();
     EXPECT_TRUE(r.out.contains(U("Zaktualizowano do V4.0.1f (PL)."))) << r.Dump();
     // The texts area is cleared after the controller came back.
     EXPECT_EQ(TextsOf(s.Flash()).left(128 * 256), QByteArray(128 * 256, '\0'));
@@ -104,7 +106,8 @@ TEST_F(CliFirmwareTest, AControllerWithAnErasedSerialNumberIsBackedUpByEveryJob)
         {"resources",
          [&](const sim::SimThread& s) {
              return QStringList{"resources", Host(s), "--page",       "1=" + File("u1.html"),
-                                "--package", Package, "--backup-dir", BackupDir()};
+                                "--package", Package, "--backup-dir", BackupDir(),
+                                "--yes"};
          },
          [&] { return BackupDir() + '/' + Backups().value(0) + "/Conf.QNC"; }},
     };
@@ -178,7 +181,8 @@ TEST_F(CliFirmwareTest, DryRunTellsWhatWouldBeWrittenAndTouchesNothing) {
     const QJsonObject o = r.Json();
     EXPECT_EQ(o["program"].toString(), "IP_QueL.hex");
     EXPECT_EQ(o["imageSize"].toInt(), 524288);
-    EXPECT_EQ(o["pages"].toInt(), 2048);
+    EXPECT_EQ(o["flashPages"].toInt(), 2048); // "pages" are the user's pages of a resources install
+    EXPECT_FALSE(o.contains("pages"));
     EXPECT_GT(o["estimatedSeconds"].toInt(), 0);
     EXPECT_FALSE(o["resetsConfiguration"].toBool());
     EXPECT_EQ(Writes(s), 0);
@@ -289,9 +293,17 @@ TEST_F(CliFirmwareTest, ResourcesAreInstalledAndReadBack) {
     WriteAll(File("u1.html"), "<html><body>Moja strona</body></html>");
     WriteAll(File("s2.gif"), QByteArray("GIF89a") + QByteArray(300, 'x'));
     const QByteArray before = s.Flash();
-    const QStringList args = {
-        "resources",           Host(s),     "--page", "1=" + File("u1.html"), "--graphic",
-        "2=" + File("s2.gif"), "--package", Package,  "--backup-dir",         BackupDir()};
+    const QStringList args = {"resources",
+                              Host(s),
+                              "--page",
+                              "1=" + File("u1.html"),
+                              "--graphic",
+                              "2=" + File("s2.gif"),
+                              "--package",
+                              Package,
+                              "--backup-dir",
+                              BackupDir(),
+                              "-y"};
     const CtlRun r = Ctl(args);
     ASSERT_EQ(r.exit, 0) << r.Dump();
     // The configuration and texts were copied before the DataFlash was rewritten.
@@ -299,7 +311,8 @@ TEST_F(CliFirmwareTest, ResourcesAreInstalledAndReadBack) {
     ASSERT_EQ(folders.size(), 1) << r.Dump();
     EXPECT_EQ(ReadAll(BackupDir() + '/' + folders[0] + "/Conf.QNC"), ConfigOf(before));
     EXPECT_EQ(ReadAll(BackupDir() + '/' + folders[0] + "/Text.QNT"), TextsOf(before));
-    EXPECT_TRUE(r.err.contains(U("Kopia ustawień zapisana w katalogu "))) << r.Dump();
+    EXPECT_TRUE(r.out.contains(U("Kopia ustawień zapisana w katalogu "))) << r.Dump();
+    EXPECT_FALSE(r.err.contains(U("Kopia ustawień zapisana"))) << r.Dump();
     EXPECT_TRUE(r.out.startsWith(U("Wolna przestrzeń : "))) << r.Dump();
     EXPECT_TRUE(r.out.contains(U("Odczyt kontrolny: stron 2048 zgodnych z obrazem."))) << r.Dump();
 
@@ -341,7 +354,7 @@ TEST_F(CliFirmwareTest, InstalledResourcesAreServedByNameOverHttp) {
     WriteAll(File("u1.html"), "<html><body><img src=\"s2.gif\">Pompa wody</body></html>");
     WriteAll(File("s2.gif"), gif);
     const CtlRun r = Ctl({"resources", Host(s), "--page", "1=" + File("u1.html"), "--graphic",
-                          "2=" + File("s2.gif"), "--package", Package});
+                          "2=" + File("s2.gif"), "--package", Package, "--yes"});
     ASSERT_EQ(r.exit, 0) << r.Dump();
 
     const QByteArray page = get("/u1.html");
@@ -374,11 +387,13 @@ TEST_F(CliFirmwareTest, ResourcesDryRunAndBadArguments) {
     EXPECT_EQ(s.Flash(), before);
     EXPECT_EQ(s.RequestCount(), 0);
 
-    for (const QString& bad :
-         {QString("9=" + File("x.html")), QString("1"), QString("1=" + File("none.html"))}) {
+    for (const QString& bad : {QString("9=" + File("x.html")), QString("1")}) {
         const CtlRun r = Ctl({"resources", Host(s), "--page", bad});
         EXPECT_EQ(r.exit, 2) << r.Dump();
     }
+    // A file that is not there: the line is right, the input is missing.
+    const CtlRun missing = Ctl({"resources", Host(s), "--page", "1=" + File("none.html")});
+    EXPECT_EQ(missing.exit, 1) << missing.Dump();
     EXPECT_EQ(s.RequestCount(), 0);
 }
 
@@ -390,8 +405,10 @@ TEST_F(CliFirmwareTest, PackageListMatchesTheReader) {
     PackageReader reader = PackageReader::OfFile(Package);
     QList<QStringList> expected, listed;
     TPackageEntry e;
+    // Versions are named as everywhere else: "V4.0.1f" for the tag "V401f".
+    const QMap<QString, QString> names{{"V401f", "V4.0.1f"}, {"V214", "V2.1.4"}};
     for (int i = 0; reader.ReadEntry(i, e); ++i)
-        expected << QStringList{e.Lang, e.Version, e.FileName, QString::number(e.Size)};
+        expected << QStringList{e.Lang, names.value(e.Version, "?"), e.FileName, QString::number(e.Size)};
     for (const QJsonValue g : r.Json()["groups"].toArray())
         for (const QJsonValue f : g["files"].toArray())
             listed << QStringList{g["lang"].toString(), g["version"].toString(), f["name"].toString(),
@@ -402,7 +419,9 @@ TEST_F(CliFirmwareTest, PackageListMatchesTheReader) {
     EXPECT_EQ(listed, expected);
 
     const CtlRun text = Ctl({"package", "list", "--package", Package});
-    EXPECT_TRUE(text.out.contains(U("Grupa PL V401f: plików "))) << text.Dump();
+    EXPECT_TRUE(text.out.contains(U("Grupa PL V4.0.1f: plików "))) << text.Dump();
+    EXPECT_TRUE(text.out.contains(U("Grupa PL V2.1.4: plików "))) << text.Dump();
+    EXPECT_FALSE(text.out.contains("V401f") || text.out.contains("V214")) << text.Dump();
 }
 
 TEST_F(CliFirmwareTest, PackageImageAndExtractMatchTheCore) {

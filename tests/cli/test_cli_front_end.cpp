@@ -59,7 +59,7 @@ Message YesNo(const QString& text) {
 
 TEST(CliFrontEnd, QuestionsArePresetYesAskedOrRefused) {
     QStringList said;
-    auto say = [&said](const QString& t) { said << t; };
+    auto say = [&said](const QString& t, bool) { said << t; };
 
     CliMessages piped(say, nullptr, false);
     piped.Preset("preset yes", true);
@@ -85,7 +85,7 @@ TEST(CliFrontEnd, QuestionsArePresetYesAskedOrRefused) {
 
 TEST(CliFrontEnd, OkBoxesAreSaidAndKept) {
     QStringList said;
-    CliMessages m([&said](const QString& t) { said << t; }, nullptr, false);
+    CliMessages m([&said](const QString& t, bool) { said << t; }, nullptr, false);
     ShowWarning(m, QString::fromUtf8("Brak zwory zezwalającej na odczyt konfiguracji."));
     EXPECT_EQ(said,
               QStringList{QString::fromUtf8("Ostrzeżenie: Brak zwory zezwalającej na odczyt konfiguracji.")});
