@@ -190,6 +190,9 @@ TEST_F(CliFirmwareTest, DryRunTellsWhatWouldBeWrittenAndTouchesNothing) {
     EXPECT_EQ(s.Flash(), before);
     EXPECT_EQ(s.Settings().EffectiveVersion(), "V4.0.1");
     EXPECT_TRUE(Backups().isEmpty());
+    const CtlRun text = Ctl(Update(s, {"--dry-run"}));
+    EXPECT_TRUE(text.out.contains(U("Obraz DataFlash: PL V4.0.1f, 524288 B, stron 2048, wolne ")))
+        << text.Dump();
 }
 
 // A controller below version 4 (service mode) loses its configuration: it comes
@@ -335,6 +338,56 @@ TEST_F(CliFirmwareTest, ResourcesAreInstalledAndReadBack) {
     EXPECT_TRUE(bad.err.contains(U("Odczyt kontrolny: strona 0x300 różni się od obrazu."))) << bad.Dump();
 }
 
+// The install rewrites the whole DataFlash: asked about first, with the
+// controller, what is lost and where the settings go. Without a terminal and
+// without --yes it is refused (3) with nothing read beyond the identification
+// and nothing written.
+TEST_F(CliFirmwareTest, ResourcesAreConfirmedFirst) {
+    sim::SimThread& s = Controller();
+    const QByteArray before = s.Flash();
+    WriteAll(File("u1.html"), "<html>1</html>");
+    const QStringList args{"resources",    Host(s),     "--page",    "1=" + File("u1.html"),
+                           "--backup-dir", BackupDir(), "--package", Package};
+    const CtlRun r = Ctl(args);
+    EXPECT_EQ(r.exit, 3) << r.Dump();
+    const QStringList lines = r.err.split('\n');
+    const qsizetype at = lines.indexOf(U("Ostrzeżenie: Instalacja stron i grafik w QuelNet-cie ") + Host(s) +
+                                       U(" (numer S0817092)"));
+    ASSERT_GE(at, 0) << r.Dump();
+    EXPECT_EQ(lines.value(at + 1), U("Cała pamięć DataFlash zostanie zapisana od nowa; teksty zapisane w "
+                                     "QuelNet-cie zostaną wyczyszczone."));
+    EXPECT_TRUE(lines.value(at + 2).startsWith(U("Kopia konfiguracji i tekstów: ") + BackupDir() +
+                                               "/quelnet-backup-127.0.0.1-"))
+        << r.Dump();
+    EXPECT_TRUE(r.err.contains(U("quelnetctl: Odmowa: pytanie wymaga terminala albo opcji --yes.\n")))
+        << r.Dump();
+    EXPECT_TRUE(r.err.contains(U("quelnetctl: Strony i grafiki nie zostały zainstalowane.\n"))) << r.Dump();
+    EXPECT_EQ(Writes(s), 0);
+    EXPECT_EQ(LongCommands(s), QList<int>{0xAA}); // identified only: no settings read for a backup
+    EXPECT_EQ(s.Flash(), before);
+    EXPECT_TRUE(Backups().isEmpty());
+
+    const CtlRun none = Ctl(args + QStringList{"--no-backup"});
+    EXPECT_EQ(none.exit, 3) << none.Dump();
+    EXPECT_TRUE(none.err.contains(U("\nKopia ustawień pominięta (--no-backup).\n"))) << none.Dump();
+    EXPECT_EQ(Writes(s), 0);
+}
+
+// On a terminal the running step is redrawn with its bar; the line that says
+// where the settings went comes at once, on a line of its own, and once.
+TEST_F(CliFirmwareTest, TheBackupFolderIsSaidOnceOnALineOfItsOwn) {
+    sim::SimThread& s = Controller();
+    const CtlRun r = CtlOnTerminal(
+        {"resources", Host(s), "--backup-dir", BackupDir(), "--package", Package, "-y", "--timeout", "3000"});
+    ASSERT_EQ(r.exit, 0) << r.Dump();
+    const QStringList screen = ScreenLines(r.out);
+    const QString folder = BackupDir() + '/' + Backups().value(0);
+    EXPECT_EQ(screen.count(U("Kopia ustawień zapisana w katalogu ") + folder + "."), 1) << r.Dump();
+    EXPECT_EQ(r.out.count(U("Kopia ustawień zapisana")), 1) << r.Dump();
+    EXPECT_TRUE(screen.contains(U("Odczyt tekstów OK."))) << r.Dump();
+    EXPECT_TRUE(screen.contains(U("Odczyt kontrolny: stron 2048 zgodnych z obrazem."))) << r.Dump();
+}
+
 // After an install the controller serves its pages and graphics by name on its
 // HTTP port, the start page at "/", and never the configuration area.
 TEST_F(CliFirmwareTest, InstalledResourcesAreServedByNameOverHttp) {
@@ -385,6 +438,22 @@ TEST_F(CliFirmwareTest, ResourcesDryRunAndBadArguments) {
     EXPECT_EQ(dry.exit, 0) << dry.Dump();
     EXPECT_TRUE(dry.out.contains(U("Próba: nic nie zostało zapisane."))) << dry.Dump();
     EXPECT_EQ(s.Flash(), before);
+    EXPECT_EQ(s.RequestCount(), 0);
+
+    // The counts of the user's pages and graphics and the free bytes, as numbers.
+    WriteAll(File("u2.html"), "<html>" + QByteArray(5000, 'x') + "</html>");
+    const CtlRun json = Ctl({"resources", Host(s), "--dry-run", "--page", "2=" + File("u2.html"), "--json"});
+    ASSERT_EQ(json.exit, 0) << json.Dump();
+    PackageReader reader = PackageReader::OfFile(Package);
+    DataFlashImage image;
+    TUser_Resource resource;
+    resource.Html_U[1] = File("u2.html");
+    int free = 0;
+    ASSERT_TRUE(BuildDataFlashImage(reader, image, "PL", "V401f", free, &resource));
+    EXPECT_EQ(json.Json()["free"].toInteger(), free) << json.Dump();
+    EXPECT_EQ(json.Json()["pages"], 1);
+    EXPECT_EQ(json.Json()["graphics"], 0);
+    EXPECT_FALSE(json.Json().contains("freeSpace"));
     EXPECT_EQ(s.RequestCount(), 0);
 
     for (const QString& bad : {QString("9=" + File("x.html")), QString("1")}) {
