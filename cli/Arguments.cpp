@@ -3,6 +3,7 @@
 #include "cli/CliTexts.h"
 
 #include <QLocale>
+#include <arpa/inet.h>
 #include <cmath>
 
 namespace quelnet::cli {
@@ -14,6 +15,19 @@ const OptionSpec* Find(const QList<OptionSpec>& known, const QString& name) {
         if (o.name == name)
             return &o;
     return nullptr;
+}
+
+// The flag whose short form is "-c".
+const OptionSpec* FindShort(const QList<OptionSpec>& known, QChar c) {
+    for (const OptionSpec& o : known)
+        if (!o.shortName.isNull() && o.shortName == c && !o.TakesValue())
+            return &o;
+    return nullptr;
+}
+
+bool IsIPv6Address(const QString& text) {
+    in6_addr address{};
+    return ::inet_pton(AF_INET6, text.toLatin1().constData(), &address) == 1;
 }
 
 bool IsOperand(const QString& token) {
@@ -46,9 +60,12 @@ ParsedArguments ParseArguments(const QStringList& arguments, const QList<OptionS
             optionsEnded = true;
             continue;
         }
-        if (token == QLatin1String("-h")) {
-            parsed.Set(QStringLiteral("help"), QString());
-            continue;
+        if (token.size() == 2 && !token.startsWith(QLatin1String("--"))) {
+            const OptionSpec* flag = FindShort(known, token[1]);
+            if (flag || token == QLatin1String("-h")) {
+                parsed.Set(flag ? flag->name : QStringLiteral("help"), QString());
+                continue;
+            }
         }
         const bool longForm = token.startsWith(QLatin1String("--"));
         const qsizetype eq = token.indexOf(u'=');
@@ -78,8 +95,23 @@ ParsedArguments ParseArguments(const QStringList& arguments, const QList<OptionS
 
 std::optional<HostPort> ParseHostPort(const QString& text) {
     HostPort hp;
-    const qsizetype colon = text.indexOf(u':');
-    hp.host = colon < 0 ? text : text.left(colon);
+    qsizetype colon = -1; // before the port, when there is one
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0 || (close + 1 < text.size() && text[close + 1] != u':'))
+            return std::nullopt;
+        hp.host = text.mid(1, close - 1);
+        if (!IsIPv6Address(hp.host))
+            return std::nullopt;
+        colon = close + 1 < text.size() ? close + 1 : -1;
+    } else if (text.count(u':') > 1) { // an IPv6 address as it stands, no port
+        if (!IsIPv6Address(text))
+            return std::nullopt;
+        hp.host = text;
+    } else {
+        colon = text.indexOf(u':');
+        hp.host = colon < 0 ? text : text.left(colon);
+    }
     if (hp.host.isEmpty() || hp.host.contains(u' ') || hp.host.startsWith(u'-'))
         return std::nullopt;
     if (colon >= 0) {

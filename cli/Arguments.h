@@ -1,8 +1,9 @@
 #pragma once
 // Reading the command line: command words and operands in order, options
-// anywhere ("--name value", "--name=value", flags "--name"), "-h" for
-// "--help", "--" ends the options. A token that starts with "-" followed by a
-// digit or a point is an operand, so that negative values can be set.
+// anywhere ("--name value", "--name=value", flags "--name"), a flag's short
+// form ("-h" for "--help", "-y", "-q"), "--" ends the options. A token that
+// starts with "-" followed by a digit or a point is an operand, so that
+// negative values can be set.
 
 #include <QList>
 #include <QMap>
@@ -16,6 +17,7 @@ struct OptionSpec {
     QString name;      // without the leading "--"
     QString valueName; // empty: a flag without a value
     QString help;
+    QChar shortName = {}; // "-y" for "--yes"; none when null
     bool TakesValue() const { return !valueName.isEmpty(); }
 };
 
@@ -41,12 +43,15 @@ ParsedArguments ParseArguments(const QStringList& arguments, const QList<OptionS
 // The controllers' control port when an address names none.
 inline constexpr quint16 DefaultControlPort = 7080;
 
-// "HOST" or "HOST:PORT"; the port is decimal, 1 to 65535.
+// "HOST" or "HOST:PORT"; the port is decimal, 1 to 65535. An IPv6 address is
+// written as it stands ("::1", without a port) or in brackets ("[::1]",
+// "[::1]:7080"); its host is kept without the brackets.
 struct HostPort {
     QString host;
     quint16 port = DefaultControlPort;
     QString PortText() const { return QString::number(port); }
-    QString Text() const { return host + u':' + PortText(); }
+    // "127.0.0.1:7080", "[::1]:7080".
+    QString Text() const { return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + PortText(); }
 };
 std::optional<HostPort> ParseHostPort(const QString& text);
 

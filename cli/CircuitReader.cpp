@@ -4,13 +4,20 @@
 
 #include "core/base/InterfaceTexts.h"
 
+#include <charconv>
+
 namespace quelnet::cli {
 
 QString AnalogText(float value) {
-    QString s = QString::number(double(value), 'f', 4);
-    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
-        s.chop(1);
-    return s;
+    // The float's own shortest form, not that of the double it widens to
+    // (11.3f is 11.300000190734863 as a double).
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed).ptr;
+    return QString::fromLatin1(digits, end - digits);
+}
+
+QJsonValue AnalogJson(float value) {
+    return QJsonValue(AnalogText(value).toDouble());
 }
 
 bool IsMissingCircuit(const QString& error, bool analog) {
@@ -24,7 +31,7 @@ QString CircuitValue::Text() const {
 }
 
 QJsonValue CircuitValue::Json() const {
-    return analog ? QJsonValue(double(value)) : QJsonValue(on);
+    return analog ? AnalogJson(value) : QJsonValue(on);
 }
 
 QString CircuitValue::KindKey() const {

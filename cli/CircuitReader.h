@@ -44,8 +44,12 @@ private:
     QHash<QString, bool> m_analog; // the kind found for each name
 };
 
-// The analog value as the tool prints it: up to four decimals, a point.
+// The analog value as the tool prints it: the shortest decimal (a point, no
+// exponent) that reads back as the same 32-bit value: 11.3, -1.5, 0.0001.
 QString AnalogText(float value);
+// The same value as a JSON number: the double nearest to that decimal, which
+// JSON writes in its shortest form (11.3, not 11.300000190734863).
+QJsonValue AnalogJson(float value);
 
 // True when the device link's error says that the controller has no circuit
 // of the kind asked for.

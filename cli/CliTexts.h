@@ -26,7 +26,7 @@ inline constexpr const char* HelpHint           = "Opis polecenia i jego opcji: 
 inline constexpr const char* IncompleteCommand  = "Niepełne polecenie „%1”: %2.";
 inline constexpr const char* HostHelp           = "HOST[:PORT] to adres QuelNet-a i jego port TCP (domyślnie 7080).";
 inline constexpr const char* PasswordHelp       = "Hasło sterowania: --password, zmienna QUELNET_PASSWORD albo --password-file; domyślnie fabryczne 3958.";
-inline constexpr const char* ExitHelp           = "Kod wyjścia: 0 powodzenie, 1 błąd, 2 niewłaściwe wywołanie, 3 odmowa, 130 przerwanie (Ctrl+C).";
+inline constexpr const char* ExitHelp           = "Kod wyjścia: 0 powodzenie, 1 błąd (także brak pliku wejściowego), 2 niewłaściwe wywołanie, 3 odmowa, 4 brak potwierdzenia ze strony QuelNet-a (niewłaściwe hasło sterowania?), 130 przerwanie (Ctrl+C).";
 inline constexpr const char* ToolVersion        = "quelnetctl %1";
 
 // Options
@@ -34,6 +34,7 @@ inline constexpr const char* OptHelp            = "pokazuje opis";
 inline constexpr const char* OptVersion         = "pokazuje wersję programu";
 inline constexpr const char* OptJson            = "wynik w formacie JSON na standardowym wyjściu";
 inline constexpr const char* OptYes             = "odpowiada „tak” na pytania (bez terminala pytanie bez tej opcji to odmowa)";
+inline constexpr const char* OptQuiet           = "tylko wyniki i błędy: bez dziennika, postępu i informacji";
 inline constexpr const char* OptPassword        = "hasło sterowania QuelNet-a";
 inline constexpr const char* OptPasswordFile    = "plik z hasłem sterowania (pierwszy wiersz)";
 inline constexpr const char* OptTimeout         = "czas oczekiwania na połączenie i odpowiedź w ms (domyślnie 5000)";
@@ -87,7 +88,9 @@ inline constexpr const char* GenerationOld      = "najstarsza (strona WWW)";
 inline constexpr const char* JumperLabel        = "Zwora programowania :";
 inline constexpr const char* JumperFitted       = "założona";
 inline constexpr const char* JumperMissing      = "brak";
-inline constexpr const char* PasswordRefused    = "QuelNet wersji 4.x.x odpowiada, ale nie na ramkę z hasłem (niewłaściwe hasło?).";
+inline constexpr const char* PasswordRefused    = "QuelNet wersji 4.x.x odpowiada, ale nie potwierdza ramek z hasłem.";
+inline constexpr const char* PasswordHint       = "Hasło sterowania może być niewłaściwe (--password, --password-file albo QUELNET_PASSWORD).";
+inline constexpr const char* BatchUnacknowledged= "BRAK POTWIERDZENIA";
 
 // Circuits
 inline constexpr const char* OptPoint           = "punkt podłączenia obwodu: in (wejście, domyślnie) albo out (wyjście)";
@@ -224,6 +227,9 @@ inline constexpr const char* ReadBackOk         = "Odczyt kontrolny: stron %1 zg
 inline constexpr const char* ReadBackDiffers    = "Odczyt kontrolny: strona 0x%1 różni się od obrazu.";
 inline constexpr const char* ReadBackFailed     = "Odczyt kontrolny: nie można odczytać strony 0x%1.";
 inline constexpr const char* DryResources       = "Obraz DataFlash: %1 B, stron %2; stron użytkownika %3, grafik %4.";
+inline constexpr const char* ConfirmResources   = "Instalacja stron i grafik w QuelNet-cie %1 (numer %2)";
+inline constexpr const char* ConfirmWholeFlash  = "Cała pamięć DataFlash zostanie zapisana od nowa; teksty zapisane w QuelNet-cie zostaną wyczyszczone.";
+inline constexpr const char* ResourcesRefused   = "Strony i grafiki nie zostały zainstalowane.";
 // clang-format on
 } // namespace txt
 

@@ -24,8 +24,17 @@ TfmCommon::Timeouts Invocation::Timeouts() const {
 }
 
 int Invocation::UsageError(const QString& text) const {
-    console.ErrLine(Tx(txt::ErrorPrefix).arg(text));
+    ErrorLines(text);
     return ExitUsage;
+}
+
+int Invocation::Failure(const QString& text) const {
+    ErrorLines(text);
+    return ExitFailed;
+}
+
+void Invocation::ErrorLines(const QString& text) const {
+    console.Err(PrefixedLines(text));
 }
 
 void Invocation::PrintJson(const QJsonObject& object) const {

@@ -19,18 +19,21 @@
 namespace quelnet::cli {
 
 enum ExitStatus : int {
-    ExitOk = 0,      // everything asked for was done
-    ExitFailed = 1,  // a controller, a file or a transfer failed
-    ExitUsage = 2,   // the command line is wrong; nothing was done
-    ExitRefused = 3, // a question was answered no (or could not be asked), or
-                     // the controller does not allow it (programming jumper)
+    ExitOk = 0,             // everything asked for was done
+    ExitFailed = 1,         // a controller, a file or a transfer failed
+    ExitUsage = 2,          // the command line is wrong; nothing was done
+    ExitRefused = 3,        // a question was answered no (or could not be asked), or
+                            // the controller does not allow it (programming jumper)
+    ExitUnacknowledged = 4, // the controller is there but does not acknowledge
+                            // the frames with the control password
 };
 
 // The options every command shares, resolved.
 struct Settings {
     bool json = false;
     bool yes = false;
-    QString password; // the control password; never printed
+    bool quiet = false; // results and errors only: no log, progress or notes
+    QString password;   // the control password; never printed
     int linkTimeoutMs = 5000;
 };
 
@@ -60,13 +63,19 @@ public:
 
     // "quelnetctl: <text>" on standard error; returns ExitUsage.
     int UsageError(const QString& text) const;
+    // The same for a failure found before any work (an input file that cannot
+    // be read); returns ExitFailed.
+    int Failure(const QString& text) const;
+    // Every line of `text` on standard error, each as "quelnetctl: <line>".
+    void ErrorLines(const QString& text) const;
     void PrintJson(const QJsonObject& object) const;
 };
 
-// The options every command may share; each command takes those it uses.
+// The options every command may share; each command takes those it uses
+// (--help and --quiet every command takes).
 enum SharedOption : int {
     SharedJson = 1,     // --json
-    SharedYes = 2,      // --yes: the command asks questions
+    SharedYes = 2,      // --yes, -y: the command asks questions
     SharedPassword = 4, // --password, --password-file: it talks to controllers
     SharedTimeout = 8,  // --timeout
     SharedForControllers = SharedJson | SharedPassword | SharedTimeout,
@@ -80,8 +89,8 @@ public:
     virtual QString Operands() const = 0;  // "HOST[:PORT] CIRCUIT…", for the usage line
     virtual QString Summary() const = 0;   // one line for the tool's help
     virtual QString Details() const { return {}; }
-    virtual QList<OptionSpec> Options() const { return {}; } // beyond the shared ones
-    virtual bool TakesHostsFile() const { return false; }    // --hosts and --jobs
+    virtual QList<OptionSpec> Options() const { return {}; }                // beyond the shared ones
+    virtual bool TakesHostsFile() const { return false; }                   // --hosts and --jobs
     virtual int SharedOptionsTaken() const { return SharedForControllers; } // SharedOption bits
     virtual int Run(Invocation& call) = 0;
 

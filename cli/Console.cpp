@@ -1,6 +1,9 @@
 #include "cli/Console.h"
 
+#include "cli/CliTexts.h"
+
 #include <QMutexLocker>
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,9 +25,17 @@ bool Write(std::FILE* stream, const QString& text) {
 
 } // namespace
 
+QString PrefixedLines(const QString& text) {
+    QString all;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+        all += Tx(txt::ErrorPrefix).arg(line) + u'\n';
+    return all;
+}
+
 StdConsole::StdConsole()
     : m_outTty(isatty(STDOUT_FILENO) != 0), m_errTty(isatty(STDERR_FILENO) != 0),
-      m_inTty(isatty(STDIN_FILENO) != 0) {}
+      m_inTty(isatty(STDIN_FILENO) != 0), m_escapes(qEnvironmentVariable("TERM") != QLatin1String("dumb") &&
+                                                    qEnvironmentVariable("NO_COLOR").isEmpty()) {}
 
 void StdConsole::Out(const QString& text) {
     QMutexLocker lock(&m_mutex);

@@ -17,6 +17,9 @@ public:
     virtual void Err(const QString& text) = 0; // standard error, as given
     virtual bool OutTerminal() const = 0;
     virtual bool ErrTerminal() const = 0;
+    // Escape sequences may be written to a terminal (to redraw a line or a
+    // table): not when TERM is "dumb" or NO_COLOR is set.
+    virtual bool Escapes() const { return true; }
     // Width of the terminal on standard output; 0 when unknown or not a terminal.
     virtual int OutColumns() const { return 0; }
     // Standard input and standard error are both terminals: a question can be
@@ -32,6 +35,10 @@ public:
     void ErrLine(const QString& line) { Err(line + u'\n'); }
 };
 
+// Every line of an error text as "quelnetctl: <line>", each with its line end
+// (empty lines of the text are left out).
+QString PrefixedLines(const QString& text);
+
 // The process's own streams, in UTF-8. Safe to use from several threads.
 class StdConsole : public Console {
 public:
@@ -40,6 +47,7 @@ public:
     void Err(const QString& text) override;
     bool OutTerminal() const override { return m_outTty; }
     bool ErrTerminal() const override { return m_errTty; }
+    bool Escapes() const override { return m_escapes; }
     int OutColumns() const override;
     bool Interactive() const override { return m_inTty && m_errTty; }
     std::optional<QString> ReadLine() override;
@@ -47,7 +55,7 @@ public:
 
 private:
     mutable QMutex m_mutex;
-    bool m_outTty, m_errTty, m_inTty;
+    bool m_outTty, m_errTty, m_inTty, m_escapes;
     QString m_outFailure;
 };
 

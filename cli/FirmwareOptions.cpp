@@ -13,8 +13,7 @@ namespace quelnet::cli {
 
 namespace {
 
-// "K=FILE" into slot K-1 of `paths`; false when it does not read or the file
-// cannot be opened.
+// "K=FILE" into slot K-1 of `paths`; false when it does not read.
 bool PlaceResource(const QString& option, const QString& value, std::array<QString, 8>& paths,
                    QString& error) {
     const qsizetype eq = value.indexOf(u'=');
@@ -22,10 +21,6 @@ bool PlaceResource(const QString& option, const QString& value, std::array<QStri
     const QString path = eq > 0 ? value.mid(eq + 1) : QString();
     if (!k || path.isEmpty()) {
         error = Tx(txt::BadResource).arg("--" + option, value);
-        return false;
-    }
-    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable()) {
-        error = Tx(txt::ResourceMissing).arg(path);
         return false;
     }
     paths[size_t(*k - 1)] = path;
@@ -66,6 +61,14 @@ TUser_Resource ResourcesOf(const Invocation& call, QString& error) {
     return r;
 }
 
+QString UnreadableResource(const TUser_Resource& resource) {
+    for (const auto* paths : {&resource.Html_U, &resource.Gif_S})
+        for (const QString& path : *paths)
+            if (!path.isEmpty() && !(QFileInfo(path).isFile() && QFileInfo(path).isReadable()))
+                return Tx(txt::ResourceMissing).arg(path);
+    return {};
+}
+
 int ResourceCount(const TUser_Resource& resource, bool pages) {
     int n = 0;
     for (const QString& path : pages ? resource.Html_U : resource.Gif_S)
@@ -79,6 +82,11 @@ std::optional<int> FirmwareVersionIndex(const QString& text) {
         if (text == names[i] || text == UpdateJob::PackageTag(i))
             return i;
     return std::nullopt;
+}
+
+QString VersionName(const QString& tag) {
+    const std::optional<int> i = FirmwareVersionIndex(tag);
+    return i ? UpdateJob::VersionNames().value(*i) : tag;
 }
 
 } // namespace quelnet::cli

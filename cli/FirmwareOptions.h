@@ -26,13 +26,18 @@ QString PackagePath(const Invocation& call);
 QString SelectPackage(const Invocation& call);
 
 // The user's resources from --page and --graphic; a usage error text in `error`
-// when a value is not K=FILE with K from 1 to 8 or the file cannot be read.
+// when a value is not K=FILE with K from 1 to 8.
 TUser_Resource ResourcesOf(const Invocation& call, QString& error);
+// The first file of the resources that cannot be read, named; empty when all can.
+QString UnreadableResource(const TUser_Resource& resource);
 int ResourceCount(const TUser_Resource& resource, bool pages);
 
 // A firmware version as the user writes it: "V4.0.1f" or "V2.1.4", or the
 // package's tags "V401f" and "V214" for them. The index of the update's
 // version choice (0 V2.1.4, 1 V4.0.1f), or nothing.
 std::optional<int> FirmwareVersionIndex(const QString& text);
+// A version as the tool shows it: "V4.0.1f" for the package's tag "V401f";
+// a tag of no known version as it stands.
+QString VersionName(const QString& tag);
 
 } // namespace quelnet::cli

@@ -21,7 +21,7 @@ QString Boxed(const Message& m) {
 MessageAnswer CliMessages::Show(const Message& message) {
     if (message.buttons == MessageButtons::Ok) {
         m_notices << message.text;
-        m_say(Boxed(message));
+        m_say(Boxed(message), message.icon == MessageIcon::Warning || message.icon == MessageIcon::Error);
         return MessageAnswer::Ok;
     }
     const auto preset = m_presets.constFind(message.text);
@@ -34,8 +34,8 @@ bool CliMessages::Ask(const QString& text) {
     if (m_yes)
         return true;
     if (!m_prompts) {
-        m_say(text);
-        m_say(Tx(txt::RefusedNoTerminal));
+        m_say(text, false);
+        m_say(Tx(txt::RefusedNoTerminal), true);
         m_refused = true;
         return false;
     }
@@ -46,7 +46,7 @@ bool CliMessages::Ask(const QString& text) {
     const QStringList yes = Tx(txt::YesAnswers).split(u',');
     if (answer && yes.contains(answer->trimmed().toLower()))
         return true;
-    m_say(Tx(txt::RefusedByUser));
+    m_say(Tx(txt::RefusedByUser), true);
     m_refused = true;
     return false;
 }
@@ -61,6 +61,8 @@ std::optional<QString> ArgumentFiles::Choose(const FileChoice& choice) const {
 
 void ConsoleReporter::Append(const QString& line) {
     m_lines << line;
+    if (m_quiet)
+        return;
     if (!m_terminal) {
         m_console.ErrLine(line);
         return;
@@ -68,6 +70,7 @@ void ConsoleReporter::Append(const QString& line) {
     if (m_open)
         m_console.Err(QStringLiteral("\n"));
     m_open = true;
+    m_moved = false; // the position is still the last step's
     m_drawn.clear();
     Redraw();
 }
@@ -86,14 +89,16 @@ void ConsoleReporter::RemoveLast() {
 void ConsoleReporter::SetPosition(int position) {
     const bool changed = position != m_position;
     m_position = position;
-    if (m_terminal && m_open && changed)
+    if (m_terminal && m_open && changed) {
+        m_moved = true;
         Redraw();
+    }
 }
 
 void ConsoleReporter::Redraw() {
     QString text = QStringLiteral("\r\x1b[2K") + m_lines.last();
     // Only a running step (" ...") carries the bar.
-    if (m_lines.last().endsWith(QLatin1String("...")) && m_position > 0 && m_maximum > 0) {
+    if (m_lines.last().endsWith(QLatin1String("...")) && m_moved && m_position > 0 && m_maximum > 0) {
         constexpr int Width = 30;
         const int done = qBound(0, m_position * Width / m_maximum, Width);
         text += QStringLiteral("  [") + QString(done, u'#') + QString(Width - done, u'.') + u']' +

@@ -3,7 +3,7 @@
 // become lines (questions become terminal prompts), file dialogs are answered
 // from the command line's file options, and the transfer log and progress go
 // to standard error: redrawn with a progress bar on a terminal, plain lines
-// otherwise, or kept for the summary of a batch.
+// otherwise (and nothing with --quiet), or kept for the summary of a batch.
 
 #include "cli/Console.h"
 
@@ -17,10 +17,12 @@ namespace quelnet::cli {
 
 // Message boxes. A Yes/No box is answered, in this order, by a preset answer
 // for its text, by "--yes", or by the user on a terminal. Without any of them
-// the answer is No and the box counts as refused.
+// the answer is No and the box counts as refused. What is said goes to the
+// sink as a note (an information box, a question that could not be asked) or
+// as an error (a warning or error box, a refusal).
 class CliMessages : public IMessages {
 public:
-    using Sink = std::function<void(const QString&)>;
+    using Sink = std::function<void(const QString& text, bool error)>;
     // `prompts` is the console to ask on, null when questions cannot be asked.
     CliMessages(Sink say, Console* prompts, bool yes)
         : m_say(std::move(say)), m_prompts(prompts), m_yes(yes) {}
@@ -63,12 +65,14 @@ private:
     QString m_config, m_texts;
 };
 
-// Log and progress on standard error. On a terminal the last line is the
-// running step, redrawn in place with a bar; otherwise every line is printed
-// once and the progress is not drawn.
+// Log and progress on standard error. On a terminal that takes escape
+// sequences the last line is the running step, redrawn in place with a bar
+// once the step has moved; otherwise every line is printed once and the
+// progress is not drawn. Quiet: nothing is printed (the lines are kept).
 class ConsoleReporter : public ILog, public IProgress {
 public:
-    explicit ConsoleReporter(Console& console) : m_console(console), m_terminal(console.ErrTerminal()) {}
+    explicit ConsoleReporter(Console& console, bool quiet = false)
+        : m_console(console), m_terminal(console.ErrTerminal() && console.Escapes()), m_quiet(quiet) {}
     ~ConsoleReporter() override { Finish(); }
 
     void Clear() override {}
@@ -88,8 +92,10 @@ private:
 
     Console& m_console;
     bool m_terminal;
-    bool m_open = false; // a running line is on the screen, without its line end
-    QString m_drawn;     // the running line as last drawn
+    bool m_quiet;
+    bool m_open = false;  // a running line is on the screen, without its line end
+    bool m_moved = false; // the position changed since the running line began
+    QString m_drawn;      // the running line as last drawn
     QStringList m_lines;
     int m_maximum = 100, m_position = 0;
 };

@@ -3,6 +3,8 @@
 #include "cli/CliTexts.h"
 #include "cli/HostsFile.h"
 
+#include "core/base/InterfaceTexts.h"
+
 #include <QJsonArray>
 #include <QThread>
 #include <atomic>
@@ -24,6 +26,8 @@ QString StatusWord(Outcome outcome) {
         return Tx(txt::BatchFailed);
     case Outcome::Refused:
         return Tx(txt::BatchRefused);
+    case Outcome::Unacknowledged:
+        return Tx(txt::BatchUnacknowledged);
     }
     return {};
 }
@@ -36,6 +40,8 @@ QString StatusKey(Outcome outcome) {
         return QStringLiteral("failed");
     case Outcome::Refused:
         return QStringLiteral("refused");
+    case Outcome::Unacknowledged:
+        return QStringLiteral("unacknowledged");
     }
     return {};
 }
@@ -70,13 +76,14 @@ void FillError(HostResult& r, const CliMessages& messages, const QStringList& lo
 int PrintBatch(const Invocation& call, const QList<HostPort>& targets,
                const std::vector<HostResult>& results) {
     int succeeded = 0;
-    bool failed = false, refused = false;
+    bool failed = false, refused = false, unacknowledged = false;
     QJsonArray array;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         const HostResult& r = results[size_t(i)];
         succeeded += r.outcome == Outcome::Ok ? 1 : 0;
         failed = failed || r.outcome == Outcome::Failed;
         refused = refused || r.outcome == Outcome::Refused;
+        unacknowledged = unacknowledged || r.outcome == Outcome::Unacknowledged;
         if (call.settings.json)
             array.append(ResultJson(targets[i], r));
         else
@@ -89,7 +96,7 @@ int PrintBatch(const Invocation& call, const QList<HostPort>& targets,
                         {QStringLiteral("total"), n}});
     else
         call.console.OutLine(Tx(txt::BatchSummary).arg(succeeded).arg(n));
-    return failed ? ExitFailed : refused ? ExitRefused : ExitOk;
+    return failed ? ExitFailed : unacknowledged ? ExitUnacknowledged : refused ? ExitRefused : ExitOk;
 }
 
 } // namespace
@@ -102,8 +109,32 @@ int ExitStatusOf(Outcome outcome) {
         return ExitFailed;
     case Outcome::Refused:
         return ExitRefused;
+    case Outcome::Unacknowledged:
+        return ExitUnacknowledged;
     }
     return ExitFailed;
+}
+
+bool IsUnacknowledged(const QString& linkError) {
+    return linkError.startsWith(Pl(lt::NoAcknowledge));
+}
+
+bool RefusesPassword(TfmCommon& link, const HostPort& target) {
+    QString ver, rea, ser, lng;
+    QChar boa;
+    bool jumper = false;
+    return link.CheckMidQuelnet(target.host, target.PortText(), ver, boa, jumper, rea, ser, lng) &&
+           QString::compare(ver, QLatin1String("V4.0.0")) >= 0;
+}
+
+void MarkUnacknowledged(HostResult& r) {
+    r.outcome = Outcome::Unacknowledged;
+    const QString hint = Tx(txt::PasswordHint);
+    if (!r.error.contains(hint))
+        r.error += (r.error.isEmpty()         ? QString()
+                    : r.error.contains(u'\n') ? QStringLiteral("\n")
+                                              : QStringLiteral(" ")) +
+                   hint;
 }
 
 QJsonObject ResultJson(const HostPort& target, const HostResult& result) {
@@ -120,6 +151,10 @@ QString HostCommand::CheckArguments(const Invocation&, const QStringList& operan
     return operands.isEmpty() ? QString() : Tx(txt::ExtraArgument).arg(operands.first());
 }
 
+QString HostCommand::CheckInputFiles(const Invocation&) const {
+    return {};
+}
+
 int HostCommand::Run(Invocation& call) {
     QStringList operands = call.operands;
     const bool batch = TakesHostsFile() && call.Has(QStringLiteral("hosts"));
@@ -129,9 +164,10 @@ int HostCommand::Run(Invocation& call) {
     if (!error.isEmpty())
         return call.UsageError(error);
     if (batch) {
+        // The line is right; the list it names is input like any other file.
         const auto list = ReadHostsFile(call.Value(QStringLiteral("hosts")), error);
         if (!list)
-            return call.UsageError(error);
+            return call.Failure(error);
         targets = *list;
     } else {
         if (operands.isEmpty())
@@ -145,41 +181,71 @@ int HostCommand::Run(Invocation& call) {
     error = CheckArguments(call, operands, batch);
     if (!error.isEmpty())
         return call.UsageError(error);
+    error = CheckInputFiles(call);
+    if (!error.isEmpty())
+        return call.Failure(error);
     return batch ? RunBatch(call, targets, jobs, operands) : RunOne(call, targets.first(), operands);
 }
 
 int HostCommand::RunOne(const Invocation& call, const HostPort& target, const QStringList& operands) const {
     Console& console = call.console;
+    const bool quiet = call.settings.quiet, json = call.settings.json;
     TfmCommon link;
     link.SetTimeouts(call.Timeouts());
-    ConsoleReporter reporter(console);
+    ConsoleReporter reporter(console, quiet);
+    QStringList errorsSaid; // the job's warnings and errors, as they were said
     CliMessages messages(
-        [&](const QString& text) {
+        [&](const QString& text, bool error) {
+            if (!error && quiet)
+                return;
             reporter.Finish();
-            console.ErrLine(text);
+            if (error) {
+                errorsSaid << text;
+                console.Err(PrefixedLines(text));
+            } else {
+                console.ErrLine(text);
+            }
         },
         console.Interactive() ? &console : nullptr, call.settings.yes);
     messages.BeforePrompt([&reporter] { reporter.Finish(); });
-    HostJob job{call, target, link, messages, reporter, reporter, false};
+    // Lines shown before the end leave the running step's line first.
+    auto showNow = [&](HostResult& r) {
+        if (json)
+            return;
+        reporter.Finish();
+        for (; r.shown < r.lines.size(); ++r.shown)
+            console.OutLine(r.lines[r.shown]);
+    };
+    HostJob job{call, target, link, messages, reporter, reporter, false, showNow};
     HostResult result = RunHost(job, operands);
     reporter.Finish();
     FillError(result, messages, reporter.Lines());
-    const bool shown = messages.Notices().contains(result.error) || reporter.Lines().contains(result.error) ||
-                       (!call.settings.json && result.lines.contains(result.error));
-    if (call.settings.json) {
+    // An error the job said as such, or a line of the result, is not said twice.
+    const QString asSaid = QString(result.error).replace(u'\r', u'\n'); // box texts join lines with CR
+    const bool said = std::any_of(errorsSaid.begin(), errorsSaid.end(),
+                                  [&](const QString& t) { return t.endsWith(asSaid); }) ||
+                      (!json && result.lines.contains(result.error));
+    if (json) {
         call.PrintJson(ResultJson(target, result));
     } else {
-        for (const QString& line : result.lines)
-            console.OutLine(line);
+        for (qsizetype i = result.shown; i < result.lines.size(); ++i)
+            console.OutLine(result.lines[i]);
     }
-    if (!result.error.isEmpty() && !shown)
-        console.ErrLine(result.error);
+    if (!result.error.isEmpty() && !said) {
+        // An error that goes on from one the job said adds only the rest.
+        QString rest = result.error;
+        for (const QString& notice : messages.Notices())
+            if (rest.startsWith(notice + u' '))
+                rest = rest.mid(notice.size() + 1);
+        call.ErrorLines(rest);
+    }
     return ExitStatusOf(result.outcome);
 }
 
 int HostCommand::RunBatch(const Invocation& call, const QList<HostPort>& targets, int jobs,
                           const QStringList& operands) const {
     const int n = int(targets.size());
+    const bool progress = call.console.ErrTerminal() && !call.settings.quiet;
     std::vector<HostResult> results(size_t(n), HostResult{});
     std::atomic<int> next{0}, finished{0};
     auto worker = [&] {
@@ -187,13 +253,15 @@ int HostCommand::RunBatch(const Invocation& call, const QList<HostPort>& targets
         link.SetTimeouts(call.Timeouts());
         for (int i = next++; i < n; i = next++) {
             KeptLog log;
-            CliMessages messages([&log](const QString& text) { log.lines << text; }, nullptr,
+            CliMessages messages([&log](const QString& text, bool) { log.lines << text; }, nullptr,
                                  call.settings.yes);
             HostJob job{call, targets[i], link, messages, log, log, true};
             HostResult r = RunHost(job, operands);
             FillError(r, messages, log.lines);
-            call.console.ErrLine(
-                Tx(txt::BatchProgress).arg(++finished).arg(n).arg(targets[i].Text(), StatusWord(r.outcome)));
+            const int done = ++finished;
+            if (progress) // the count of controllers done is progress: on a terminal only
+                call.console.ErrLine(
+                    Tx(txt::BatchProgress).arg(done).arg(n).arg(targets[i].Text(), StatusWord(r.outcome)));
             results[size_t(i)] = std::move(r);
         }
     };

@@ -5,7 +5,8 @@
 // device link of its own.
 //
 // One controller: the command's lines on standard output (or its JSON object),
-// the job's log and progress on standard error, questions on the terminal.
+// the job's log and progress on standard error, questions on the terminal,
+// errors on standard error as "quelnetctl: ..." lines.
 // A batch: one summary line per controller in list order and a count (or one
 // JSON document); no questions are asked ("--yes" answers them, otherwise they
 // are refused), and the log of each controller is kept for its summary.
@@ -17,15 +18,29 @@
 
 namespace quelnet::cli {
 
-enum class Outcome { Ok, Failed, Refused };
+// Unacknowledged: the controller is there, but the frames that carry the
+// control password get no acknowledgement (most likely a wrong password).
+enum class Outcome { Ok, Failed, Refused, Unacknowledged };
 
 struct HostResult {
     Outcome outcome = Outcome::Ok;
-    QStringList lines; // standard output for one controller
-    QString summary;   // the text of its batch line when it succeeded
-    QString error;     // why it failed or was refused
-    QJsonObject json;  // the command's fields of its JSON object
+    QStringList lines;   // standard output for one controller
+    QString summary;     // the text of its batch line when it succeeded
+    QString error;       // why it failed or was refused
+    QJsonObject json;    // the command's fields of its JSON object
+    qsizetype shown = 0; // lines already printed (HostJob::ShowNow)
 };
+
+// The device link's error says that the controller did not acknowledge a frame
+// (no reply, or not one it understood).
+bool IsUnacknowledged(const QString& linkError);
+// A controller of version 4 or later answers the short identify frame, which
+// carries no password: when the long frames went unacknowledged, it did not
+// take their password.
+bool RefusesPassword(TfmCommon& link, const HostPort& target);
+// Marks the result unacknowledged and adds to its error where the password
+// comes from.
+void MarkUnacknowledged(HostResult& r);
 
 // Everything the work on one controller talks to.
 struct HostJob {
@@ -36,9 +51,16 @@ struct HostJob {
     ILog& log;
     IProgress& progress;
     bool batch;
+    std::function<void(HostResult&)> showNow = {}; // one controller: prints the lines at once
 
     ControllerTarget Controller() const { return {target.host, target.PortText(), call.settings.password}; }
     JobFrontEnd FrontEnd(IFileChooser& files) const { return {messages, files, log, progress}; }
+    // The result's lines so far go to standard output now rather than at the
+    // end (a line the user needs before a long step); a batch keeps them.
+    void ShowNow(HostResult& r) const {
+        if (showNow)
+            showNow(r);
+    }
 };
 
 class HostCommand : public Command {
@@ -49,6 +71,9 @@ protected:
     // A usage error in the operands after the address or in the command's own
     // options; empty when there is none. `batch`: the controllers come from --hosts.
     virtual QString CheckArguments(const Invocation& call, const QStringList& operands, bool batch) const;
+    // An input file named on the line that cannot be read: a failure (exit 1),
+    // not a usage error, and checked before any controller is contacted.
+    virtual QString CheckInputFiles(const Invocation& call) const;
     // The work on one controller. Runs on several threads at once in a batch.
     virtual HostResult RunHost(HostJob& job, const QStringList& operands) const = 0;
 

@@ -27,13 +27,10 @@ HostResult JobFailure(HostJob& job) {
         r.outcome = Outcome::Refused;
     } else if (notices.contains(Pl(lt::NoVersion4))) {
         // Only the long identify frame carries the password: ask without it.
-        QString ver, rea, ser, lng;
-        QChar boa;
-        bool jumper = false;
-        if (job.link.CheckMidQuelnet(job.target.host, job.target.PortText(), ver, boa, jumper, rea, ser,
-                                     lng) &&
-            QString::compare(ver, QLatin1String("V4.0.0")) >= 0)
+        if (RefusesPassword(job.link, job.target)) {
             r.error = Pl(lt::NoVersion4) + u' ' + Tx(txt::PasswordRefused);
+            MarkUnacknowledged(r);
+        }
     }
     return r;
 }

@@ -20,7 +20,7 @@ QString ExpandHost(const QString& pattern, const HostPort& target);
 
 // A failed settings job: refused when it found the programming jumper
 // missing, failed otherwise. A 4.x controller that did not take the password
-// is named as such.
+// is named as such and the result is unacknowledged.
 HostResult JobFailure(HostJob& job);
 
 // The configuration bytes a restore keeps from the target unless told to

@@ -58,8 +58,8 @@ void OutText(Console& console, const QString& text, int indent = 0) {
 
 void OutOption(Console& console, const OptionSpec& o) {
     QString left = "  --" + o.name + (o.TakesValue() ? u' ' + o.valueName : QString());
-    if (o.name == QLatin1String("help"))
-        left += QStringLiteral(", -h");
+    if (!o.shortName.isNull())
+        left += QStringLiteral(", -") + o.shortName;
     if (left.size() >= HelpColumn - 1) { // the text begins on a line of its own
         console.OutLine(left);
         left.clear();
@@ -85,8 +85,12 @@ void PrintFooter(Console& console, bool controllers) {
     OutText(console, Tx(txt::ExitHelp));
 }
 
+OptionSpec HelpSpec() {
+    return {QStringLiteral("help"), {}, Tx(txt::OptHelp), u'h'};
+}
+
 QList<OptionSpec> ToolOptions() {
-    return {{QStringLiteral("help"), {}, Tx(txt::OptHelp)}, {QStringLiteral("version"), {}, Tx(txt::OptVersion)}};
+    return {HelpSpec(), {QStringLiteral("version"), {}, Tx(txt::OptVersion)}};
 }
 
 void PrintToolHelp(Console& console, const std::vector<std::unique_ptr<Command>>& commands) {
@@ -154,29 +158,35 @@ QString OptionNotTaken(const ParsedArguments& args, const Command& c) {
 int RunCommand(const QStringList& arguments, Console& console);
 
 int Usage(Console& console, const QString& text) {
-    console.ErrLine(Tx(txt::ErrorPrefix).arg(text));
-    console.ErrLine(Tx(txt::HelpHint));
+    console.Err(PrefixedLines(text + u'\n' + Tx(txt::HelpHint)));
     return ExitUsage;
+}
+
+int Failure(Console& console, const QString& text) {
+    console.Err(PrefixedLines(text));
+    return ExitFailed;
 }
 
 } // namespace
 
 QList<OptionSpec> SharedOptions(int taken) {
-    QList<OptionSpec> options{{QStringLiteral("help"), {}, Tx(txt::OptHelp)}};
+    QList<OptionSpec> options{HelpSpec(), {QStringLiteral("quiet"), {}, Tx(txt::OptQuiet), u'q'}};
     if (taken & SharedJson)
         options << OptionSpec{QStringLiteral("json"), {}, Tx(txt::OptJson)};
     if (taken & SharedYes)
-        options << OptionSpec{QStringLiteral("yes"), {}, Tx(txt::OptYes)};
+        options << OptionSpec{QStringLiteral("yes"), {}, Tx(txt::OptYes), u'y'};
     if (taken & SharedPassword)
         options << OptionSpec{QStringLiteral("password"), QStringLiteral("TEXT"), Tx(txt::OptPassword)}
-                << OptionSpec{QStringLiteral("password-file"), QStringLiteral("FILE"), Tx(txt::OptPasswordFile)};
+                << OptionSpec{QStringLiteral("password-file"), QStringLiteral("FILE"),
+                              Tx(txt::OptPasswordFile)};
     if (taken & SharedTimeout)
         options << OptionSpec{QStringLiteral("timeout"), QStringLiteral("MS"), Tx(txt::OptTimeout)};
     return options;
 }
 
-QString ResolvePassword(const ParsedArguments& args, QString& error) {
+QString ResolvePassword(const ParsedArguments& args, QString& error, int& status) {
     const QString fileOption = QStringLiteral("password-file");
+    status = ExitUsage;
     if (args.Has(QStringLiteral("password")) && args.Has(fileOption)) {
         error = Tx(txt::PasswordTwice);
         return {};
@@ -187,6 +197,7 @@ QString ResolvePassword(const ParsedArguments& args, QString& error) {
         QFile file(args.Value(fileOption));
         if (!file.open(QIODevice::ReadOnly)) {
             error = Tx(txt::PasswordFileError).arg(args.Value(fileOption));
+            status = ExitFailed; // the line is right; the file is not there
             return {};
         }
         QString first = QString::fromUtf8(file.readLine());
@@ -206,7 +217,7 @@ int RunTool(const QStringList& arguments, Console& console) {
     const QString failure = console.OutFailure();
     if (failure.isEmpty() || status != ExitOk)
         return status;
-    console.ErrLine(Tx(txt::ErrorPrefix).arg(Tx(txt::OutputFailed).arg(failure)));
+    console.Err(PrefixedLines(Tx(txt::OutputFailed).arg(failure)));
     return ExitFailed;
 }
 
@@ -254,9 +265,11 @@ int RunCommand(const QStringList& arguments, Console& console) {
     Settings settings;
     settings.json = args.Has(QStringLiteral("json"));
     settings.yes = args.Has(QStringLiteral("yes"));
+    settings.quiet = args.Has(QStringLiteral("quiet"));
     QString error = OptionNotTaken(args, *command);
+    int status = ExitUsage;
     if (error.isEmpty())
-        settings.password = ResolvePassword(args, error);
+        settings.password = ResolvePassword(args, error, status);
     if (error.isEmpty() && args.Has(QStringLiteral("timeout"))) {
         constexpr int MaxTimeout = 600000;
         const std::optional<int> t = ParseInt(args.Value(QStringLiteral("timeout")), 1, MaxTimeout);
@@ -266,7 +279,7 @@ int RunCommand(const QStringList& arguments, Console& console) {
             error = Tx(txt::BadNumber).arg(QStringLiteral("--timeout")).arg(1).arg(MaxTimeout);
     }
     if (!error.isEmpty())
-        return Usage(console, error);
+        return status == ExitUsage ? Usage(console, error) : Failure(console, error);
     Invocation call(console, args, settings, args.words.mid(command->Words().size()), command->Name());
     return command->Run(call);
 }

@@ -14,11 +14,13 @@ namespace quelnet::cli {
 // `arguments` without the program name.
 int RunTool(const QStringList& arguments, Console& console);
 
-// The shared options of the SharedOption bits `taken` (Command.h), --help first.
+// The shared options of the SharedOption bits `taken` (Command.h), --help and
+// --quiet first.
 QList<OptionSpec> SharedOptions(int taken);
 
 // The password from --password, --password-file, QUELNET_PASSWORD, else the
-// factory password 3958; a usage error text in `error`.
-QString ResolvePassword(const ParsedArguments& args, QString& error);
+// factory password 3958; an error text in `error` and the exit status it
+// calls for in `status` (a usage error, or a password file that cannot be read).
+QString ResolvePassword(const ParsedArguments& args, QString& error, int& status);
 
 } // namespace quelnet::cli

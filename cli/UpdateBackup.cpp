@@ -97,8 +97,7 @@ bool BackUpSettings(HostJob& job, const QString& planned, HostResult& r) {
     }
     r.lines << Tx(txt::BackupSaved).arg(folder);
     r.json.insert(QStringLiteral("backup"), folder);
-    if (!job.batch)
-        job.call.console.ErrLine(r.lines.last()); // said at once, before the long programming
+    job.ShowNow(r); // where the copy is, before the long programming
     return true;
 }
 

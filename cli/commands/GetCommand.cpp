@@ -29,16 +29,19 @@ protected:
         HostResult r;
         QJsonArray circuits;
         QStringList summary, errors;
+        bool allUnacknowledged = true; // and none read: the password did not work once
         for (const QString& name : names) {
             const CircuitValue v = reader.Read(name);
             QJsonObject o{{QStringLiteral("name"), name}};
             if (v.ok) {
+                allUnacknowledged = false;
                 r.lines << name + QStringLiteral(": ") + v.Text();
                 summary << name + u'=' + v.Text();
                 o.insert(QStringLiteral("kind"), v.KindKey());
                 o.insert(QStringLiteral("value"), v.Json());
             } else {
                 errors << v.error;
+                allUnacknowledged = allUnacknowledged && IsUnacknowledged(v.error);
                 o.insert(QStringLiteral("error"), v.error);
             }
             circuits.append(o);
@@ -48,6 +51,8 @@ protected:
         if (!errors.isEmpty()) {
             r.outcome = Outcome::Failed;
             r.error = errors.join(u'\n');
+            if (allUnacknowledged && RefusesPassword(job.link, job.target))
+                MarkUnacknowledged(r);
         }
         job.link.EndComm();
         return r;

@@ -47,8 +47,8 @@ protected:
         r.summary = IdentitySummary(id);
         r.json = IdentityJson(id);
         if (id.passwordRefused) {
-            r.outcome = Outcome::Failed;
             r.error = Tx(txt::PasswordRefused);
+            MarkUnacknowledged(r);
         }
         return r;
     }

@@ -59,8 +59,9 @@ int List(const Invocation& call) {
     QJsonArray array;
     for (const Group& g : Groups(ProcessPackage())) {
         QJsonArray files;
+        const QString version = VersionName(g.version);
         if (!call.settings.json)
-            call.console.OutLine(Tx(txt::PackageGroup).arg(g.lang, g.version).arg(g.files.size()));
+            call.console.OutLine(Tx(txt::PackageGroup).arg(g.lang, version).arg(g.files.size()));
         for (const TPackageEntry& e : g.files) {
             if (!call.settings.json)
                 call.console.OutLine(Tx(txt::PackageFileLine).arg(e.FileName).arg(e.Size));
@@ -70,7 +71,7 @@ int List(const Invocation& call) {
                                      {QStringLiteral("packedSize"), e.PackedSize}});
         }
         array.append(QJsonObject{{QStringLiteral("lang"), g.lang},
-                                 {QStringLiteral("version"), g.version},
+                                 {QStringLiteral("version"), version},
                                  {QStringLiteral("files"), files}});
     }
     if (call.settings.json)
@@ -82,15 +83,11 @@ int Extract(const Invocation& call, const QString& name) {
     const QString lang = LangOf(call), version = TagOf(call);
     QByteArray bytes;
     const qint32 size = ProcessPackage().Extract(name, -1, lang, version, bytes);
-    if (size <= 0) {
-        call.console.ErrLine(Tx(txt::PackageNoFile).arg(name, lang.trimmed(), version));
-        return ExitFailed;
-    }
+    if (size <= 0)
+        return call.Failure(Tx(txt::PackageNoFile).arg(name, lang.trimmed(), VersionName(version)));
     const QString output = call.Value(OutputOption);
-    if (!WriteFile(output, bytes)) {
-        call.console.ErrLine(Tx(txt::CannotWrite).arg(output));
-        return ExitFailed;
-    }
+    if (!WriteFile(output, bytes))
+        return call.Failure(Tx(txt::CannotWrite).arg(output));
     if (call.settings.json)
         call.PrintJson({{QStringLiteral("file"), output}, {QStringLiteral("size"), size}});
     else
@@ -103,18 +100,17 @@ int Image(const Invocation& call) {
     const TUser_Resource resource = ResourcesOf(call, error);
     if (!error.isEmpty())
         return call.UsageError(error);
+    error = UnreadableResource(resource);
+    if (!error.isEmpty())
+        return call.Failure(error);
     const QString lang = call.Value(LangOption), version = TagOf(call);
     int free = 0;
     DataFlashImage image;
-    if (!BuildDataFlashImage(ProcessPackage(), image, lang, version, free, &resource)) {
-        call.console.ErrLine(Tx(txt::ImageNotBuilt).arg(lang, version));
-        return ExitFailed;
-    }
+    if (!BuildDataFlashImage(ProcessPackage(), image, lang, version, free, &resource))
+        return call.Failure(Tx(txt::ImageNotBuilt).arg(lang, VersionName(version)));
     const QString output = call.Value(OutputOption);
-    if (!WriteFile(output, image.Bytes())) {
-        call.console.ErrLine(Tx(txt::CannotWrite).arg(output));
-        return ExitFailed;
-    }
+    if (!WriteFile(output, image.Bytes()))
+        return call.Failure(Tx(txt::CannotWrite).arg(output));
     if (call.settings.json)
         call.PrintJson({{QStringLiteral("file"), output},
                         {QStringLiteral("size"), int(image.Bytes().size())},
@@ -163,10 +159,8 @@ public:
                 return call.UsageError(Tx(txt::BadFirmware));
         }
         const QString error = SelectPackage(call);
-        if (!error.isEmpty()) {
-            call.console.ErrLine(error);
-            return ExitFailed;
-        }
+        if (!error.isEmpty())
+            return call.Failure(error);
         if (action == QLatin1String("list"))
             return List(call);
         return action == QLatin1String("extract") ? Extract(call, call.operands[1]) : Image(call);

@@ -28,10 +28,8 @@ public:
         if (call.operands.size() > 1)
             return call.UsageError(Tx(txt::ExtraArgument).arg(call.operands[1]));
         const QString path = call.operands.isEmpty() ? PanelFilePath() : call.operands.first();
-        if (!QFile(path).open(QIODevice::ReadOnly)) {
-            call.console.ErrLine(Tx(txt::PanelFileUnreadable).arg(path));
-            return ExitFailed;
-        }
+        if (!QFile(path).open(QIODevice::ReadOnly))
+            return call.Failure(Tx(txt::PanelFileUnreadable).arg(path));
         // The file as the panel window takes it: within its limits, and only
         // a file with a block the program knows is a panel file at all.
         QStringList lines;
@@ -40,16 +38,14 @@ public:
         case PanelLoadStatus::Read:
             break;
         case PanelLoadStatus::Damaged: // checked as the window reads it, but a failure
-            call.console.ErrLine(Tx(txt::PanelFileWarning).arg(path, read.Why));
+            call.ErrorLines(Tx(txt::PanelFileWarning).arg(path, read.Why));
             break;
         case PanelLoadStatus::Unreadable:
-            call.console.ErrLine(Tx(txt::NotAPanelFile).arg(path));
-            return ExitFailed;
+            return call.Failure(Tx(txt::NotAPanelFile).arg(path));
         case PanelLoadStatus::Missing: // gone since it was opened
         case PanelLoadStatus::Refused:
-            call.console.ErrLine(read.Why.isEmpty() ? Tx(txt::PanelFileUnreadable).arg(path)
-                                                    : Tx(txt::PanelFileWarning).arg(path, read.Why));
-            return ExitFailed;
+            return call.Failure(read.Why.isEmpty() ? Tx(txt::PanelFileUnreadable).arg(path)
+                                                   : Tx(txt::PanelFileWarning).arg(path, read.Why));
         }
         PanelReport report = CheckPanelLines(lines);
         if (call.Has(OnlineOption)) {

@@ -4,6 +4,8 @@
 #include "cli/CliTexts.h"
 #include "cli/HostCommand.h"
 
+#include "core/protocol/Frames.h"
+
 namespace quelnet::cli {
 
 namespace {
@@ -49,13 +51,17 @@ protected:
                              : job.link.SetOutAnal(job.target.host, job.target.port, pass, name, *value);
         job.link.EndComm();
         HostResult r;
-        const QString shown = mode ? word : AnalogText(*value);
+        // The value as it travels (to 4 decimals), not as it was typed.
+        const float sent = value ? proto::DecodeAnalog(proto::EncodeAnalog(*value)) : 0.0f;
+        const QString shown = mode ? word : AnalogText(sent);
         r.json = {{QStringLiteral("circuit"), name},
                   {QStringLiteral("kind"), mode ? QStringLiteral("digital") : QStringLiteral("analog")},
-                  {QStringLiteral("set"), mode ? QJsonValue(word) : QJsonValue(double(*value))}};
+                  {QStringLiteral("set"), mode ? QJsonValue(word) : AnalogJson(sent)}};
         if (!ok) {
             r.outcome = Outcome::Failed;
             r.error = job.link.GetLastError();
+            if (IsUnacknowledged(r.error) && RefusesPassword(job.link, job.target))
+                MarkUnacknowledged(r);
             return r;
         }
         r.lines << Tx(txt::SetDone).arg(name, shown);

@@ -87,7 +87,11 @@ HostResult Plan(const UpdateIdentity& id, const UpdateChoice& choice, bool updCo
     const auto& factory = link.GetFactoryTarget();
     HostResult r;
     r.lines << Tx(txt::DryProgram).arg(program).arg(program::ImageSize).arg(program::CopyAddress, 0, 16)
-            << Tx(txt::DryImage).arg(choice.language, tag).arg(pages * proto::PageSize).arg(pages).arg(free)
+            << Tx(txt::DryImage)
+                   .arg(choice.language, UpdateJob::VersionNames().value(choice.version))
+                   .arg(pages * proto::PageSize)
+                   .arg(pages)
+                   .arg(free)
             << Tx(txt::DryConfig)
                    .arg(updConfig ? Tx(txt::ConfigReset).arg(factory.Host + u':' + factory.PortTcp)
                                   : Tx(txt::ConfigKept))
@@ -95,7 +99,7 @@ HostResult Plan(const UpdateIdentity& id, const UpdateChoice& choice, bool updCo
     r.json = {{QStringLiteral("dryRun"), true},
               {QStringLiteral("program"), program},
               {QStringLiteral("imageSize"), pages * proto::PageSize},
-              {QStringLiteral("pages"), pages},
+              {QStringLiteral("flashPages"), pages},
               {QStringLiteral("free"), free},
               {QStringLiteral("estimatedSeconds"), seconds},
               {QStringLiteral("resetsConfiguration"), updConfig}};
@@ -276,7 +280,7 @@ private:
 
     // The refusals still count in a dry run; its questions are taken as answered yes.
     static HostResult DryRun(HostJob& job, const UpdateIdentity& id, const UpdateChoice& choice) {
-        CliMessages quiet([](const QString&) {}, nullptr, true);
+        CliMessages quiet([](const QString&, bool) {}, nullptr, true);
         NoFiles files;
         UpdateJob check(job.link, {quiet, files, job.log, job.progress}, job.call.Has(ServiceOption));
         const std::optional<bool> updConfig = check.Confirm(id, choice);

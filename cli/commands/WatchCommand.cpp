@@ -1,11 +1,14 @@
 // watch HOST CIRCUIT... [--interval MS] [--count N]: reads the circuits again
-// and again on one link. On a terminal the table is redrawn in place; every
-// value shows its age (the time since it was last read), and a value whose
-// last read failed is marked stale while the watch goes on.
+// and again on one link. On a terminal the table is redrawn in place (a
+// terminal without escape sequences, TERM=dumb or NO_COLOR, gets a table a
+// round as a pipe does); every value shows its age (the time since it was
+// last read), and a value whose last read failed is marked stale while the
+// watch goes on.
 #include "cli/CircuitOptions.h"
 #include "cli/CircuitReader.h"
 #include "cli/CliTexts.h"
 #include "cli/Command.h"
+#include "cli/HostCommand.h"
 #include "cli/Interrupt.h"
 
 #include <QElapsedTimer>
@@ -70,6 +73,11 @@ QJsonObject RoundJson(int round, const QList<Row>& rows, qint64 nowMs) {
     return {{QStringLiteral("round"), round}, {QStringLiteral("circuits"), circuits}};
 }
 
+// The table is redrawn in place: on a terminal that takes escape sequences.
+bool Redrawn(const Invocation& call) {
+    return !call.settings.json && call.console.OutTerminal() && call.console.Escapes();
+}
+
 class WatchCommand : public Command {
 public:
     QStringList Words() const override { return {QStringLiteral("watch")}; }
@@ -113,8 +121,18 @@ public:
                 break;
             Pause(call, interval);
         }
-        link.EndComm();
+        // Not a value read, every read unacknowledged, and a controller there
+        // that answers without the password: the password is not taken.
         const bool anyStale = std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.stale; });
+        const bool unacknowledged = std::all_of(rows.begin(), rows.end(), [](const Row& r) {
+            return r.readAtMs < 0 && IsUnacknowledged(r.error);
+        });
+        const bool refused = !Stopped(call) && unacknowledged && RefusesPassword(link, *target);
+        link.EndComm();
+        if (refused) {
+            call.ErrorLines(Tx(txt::PasswordHint));
+            return ExitUnacknowledged;
+        }
         return anyStale ? ExitFailed : ExitOk;
     }
 
@@ -130,9 +148,8 @@ private:
         }
         // The reason goes to standard error once, when the value turns stale;
         // a table redrawn on the terminal shows it in its own column.
-        const bool table = !call.settings.json && call.console.OutTerminal();
-        if (!table && (!r.stale || r.error != v.error))
-            call.console.ErrLine(r.name + QStringLiteral(": ") + v.error);
+        if (!Redrawn(call) && (!r.stale || r.error != v.error))
+            call.ErrorLines(r.name + QStringLiteral(": ") + v.error);
         r.stale = true;
         r.error = v.error;
     }
@@ -146,7 +163,7 @@ private:
             return 0;
         }
         const QStringList lines = Table(rows, nowMs);
-        if (!console.OutTerminal()) {
+        if (!Redrawn(call)) {
             console.OutLine(lines.join(u'\n') + u'\n');
             return 0;
         }

@@ -6,6 +6,7 @@
 # changes here. Help lines look like
 #   "  identify HOST[:PORT]"          (a command and its operands)
 #   "  --hosts FILE         ..."      (an option and its value)
+#   "  --yes, -y            ..."      (a flag and its short form)
 # An option's value completes by its placeholder: FILE and K=FILE as file
 # names, DIR as folders, "a|b" as one of its words. Before a command only the
 # tool's own options are offered, after it only the command's.
@@ -61,7 +62,8 @@ _quelnetctl() {
         options=$(_quelnetctl_options "$exe")
     fi
 
-    # The operands typed after the command (option values skipped).
+    # The operands typed after the command (option values skipped; a short
+    # flag such as -q or -y is no operand, a negative number is).
     local operands=0 n=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         w=${COMP_WORDS[i]}
@@ -69,6 +71,7 @@ _quelnetctl() {
             [[ $w != *=* ]] && grep -q "^$w [^ ]" <<<"$options" && ((i++))
             continue
         fi
+        [[ $w == -[a-zA-Z] ]] && continue
         ((n++))
         [[ -n $command ]] && ((n > $(wc -w <<<"$command"))) && ((operands++))
     done

@@ -52,14 +52,20 @@ bool ResourcesJob::FilesDoNotFit(const QString& lang, const TUser_Resource& reso
            BuildDataFlashImage(lang, Version(), free, nullptr);
 }
 
-std::optional<QString> ResourcesJob::FreeSpaceText(const TUser_Resource& resource) {
+std::optional<int> ResourcesJob::FreeSpace(const TUser_Resource& resource) {
     int free = 0;
-    const QString label = Pl(lt::FreeSpace) + QLatin1Char(' ');
     if (BuildDataFlashImage(PreviewLanguage, Version(), free, &resource))
-        return label + SizeText(free);
+        return free;
     if (FilesDoNotFit(PreviewLanguage, resource))
-        return label + SizeText(0);
+        return 0;
     return std::nullopt;
+}
+
+std::optional<QString> ResourcesJob::FreeSpaceText(const TUser_Resource& resource) {
+    const std::optional<int> free = FreeSpace(resource);
+    if (!free)
+        return std::nullopt;
+    return Pl(lt::FreeSpace) + QLatin1Char(' ') + SizeText(*free);
 }
 
 QString ResourcesJob::Install(const ControllerTarget& target, const TUser_Resource& resource,

@@ -40,6 +40,8 @@ public:
     // when the files leave no room; nothing when the image cannot be built for
     // another reason (the status line keeps its text).
     static std::optional<QString> FreeSpaceText(const TUser_Resource& resource);
+    // The same in bytes: 0 when the files leave no room.
+    static std::optional<int> FreeSpace(const TUser_Resource& resource);
 
     // True when the image of (lang, "V401f") cannot be built with the user's
     // files but can without them: the files leave no room.

@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -26,18 +27,45 @@ namespace quelnet {
 
 namespace {
 
-// The IPv4 address of a host text written as an address (dotted quad;
-// spaces around it are no part of it).
-bool IsIPv4Address(const QString& host, in_addr& address) {
-    return ::inet_pton(AF_INET, host.trimmed().toLatin1().constData(), &address) == 1;
+// A socket address of either family, with the port still to be set.
+struct Address {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    int Family() const { return storage.ss_family; }
+    const sockaddr* Sockaddr() const { return reinterpret_cast<const sockaddr*>(&storage); }
+    void SetPort(quint16 port) {
+        if (Family() == AF_INET6)
+            reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port = htons(port);
+        else
+            reinterpret_cast<sockaddr_in*>(&storage)->sin_port = htons(port);
+    }
+};
+
+// The address of a host text written as an address: an IPv4 dotted quad or
+// an IPv6 address ("::1"; spaces around it are no part of it).
+std::optional<Address> LiteralAddress(const QString& host) {
+    const QByteArray text = host.trimmed().toLatin1();
+    Address a;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&a.storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&a.storage);
+    if (::inet_pton(AF_INET, text.constData(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        a.length = sizeof(sockaddr_in);
+        return a;
+    }
+    if (::inet_pton(AF_INET6, text.constData(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        a.length = sizeof(sockaddr_in6);
+        return a;
+    }
+    return std::nullopt;
 }
 
-// The IPv4 address of a host name, looked up. An IPv6 address is refused as
-// it stands, never looked up as a name.
-std::optional<in_addr> LookUp(const QString& host) {
+// The IPv4 address of a host name, looked up (an address is never looked up
+// as a name).
+std::optional<Address> LookUp(const QString& host) {
     const QByteArray text = host.trimmed().toUtf8();
-    in6_addr v6{};
-    if (text.isEmpty() || ::inet_pton(AF_INET6, text.constData(), &v6) == 1)
+    if (text.isEmpty())
         return std::nullopt;
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -45,9 +73,11 @@ std::optional<in_addr> LookUp(const QString& host) {
     addrinfo* found = nullptr;
     if (::getaddrinfo(text.constData(), nullptr, &hints, &found) != 0 || !found)
         return std::nullopt;
-    const in_addr address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    Address a;
+    std::memcpy(&a.storage, found->ai_addr, found->ai_addrlen);
+    a.length = found->ai_addrlen;
     ::freeaddrinfo(found);
-    return address;
+    return a;
 }
 
 timeval TimeVal(int ms) {
@@ -86,14 +116,11 @@ int PollUntil(pollfd& p, const QDeadlineTimer& deadline, ILinkWait* wait) {
 }
 
 // Non-blocking connect bounded by the time-out; the socket is left blocking.
-bool ConnectWithin(int fd, in_addr address, quint16 port, int ms, ILinkWait* wait) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr = address;
+bool ConnectWithin(int fd, Address to, quint16 port, int ms, ILinkWait* wait) {
+    to.SetPort(port);
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    if (::connect(fd, to.Sockaddr(), to.length) != 0) {
         if (errno != EINPROGRESS)
             return false;
         pollfd p{fd, POLLOUT, 0};
@@ -130,12 +157,12 @@ void TcpLink::AbortAll() {
         ::shutdown(fd, SHUT_RDWR);
 }
 
-bool TcpLink::OpenSocket() {
+bool TcpLink::OpenSocket(int family) {
     OpenLinks& links = Links();
     QMutexLocker lock(&links.mutex);
     if (links.aborted)
         return false;
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return false;
     links.fds.insert(m_fd);
@@ -164,18 +191,15 @@ void TcpLink::SetTimeouts(int connectMs, int readMs) {
 
 bool TcpLink::Connect() {
     CloseSocket();
-    std::optional<in_addr> address;
-    in_addr literal{};
+    std::optional<Address> address = LiteralAddress(m_host);
     // A name lookup blocks for as long as the resolver takes.
-    if (IsIPv4Address(m_host, literal))
-        address = literal;
-    else if (m_wait)
+    if (!address && m_wait)
         m_wait->Run([&] { address = LookUp(m_host); });
-    else
+    else if (!address)
         address = LookUp(m_host);
     if (!address)
         return false;
-    if (!OpenSocket())
+    if (!OpenSocket(address->Family()))
         return false;
     // A connection to a port of this host where nothing listens can meet
     // itself (the system gave its own end that very port): the link would
@@ -230,11 +254,20 @@ TcpLink::PeerEnd TcpLink::PeerState() const {
 }
 
 bool TcpLink::IsSelfConnection(int fd) {
-    sockaddr_in own{}, peer{};
+    sockaddr_storage own{}, peer{};
     socklen_t ownLength = sizeof own, peerLength = sizeof peer;
-    return ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownLength) == 0 &&
-           ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 &&
-           own.sin_port == peer.sin_port && own.sin_addr.s_addr == peer.sin_addr.s_addr;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0 ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+        own.ss_family != peer.ss_family)
+        return false;
+    if (own.ss_family == AF_INET6) {
+        const auto& a = reinterpret_cast<const sockaddr_in6&>(own);
+        const auto& b = reinterpret_cast<const sockaddr_in6&>(peer);
+        return a.sin6_port == b.sin6_port && std::memcmp(&a.sin6_addr, &b.sin6_addr, sizeof a.sin6_addr) == 0;
+    }
+    const auto& a = reinterpret_cast<const sockaddr_in&>(own);
+    const auto& b = reinterpret_cast<const sockaddr_in&>(peer);
+    return a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
 }
 
 void TcpLink::AwaitPeerEnd(int ms) const {

@@ -2,8 +2,8 @@
 // TcpLink: the blocking TCP client of the device link. Host, port and the two
 // time-outs stay set across disconnections; every call blocks within its
 // time-out and reports failure by its result, never by an exception. No event
-// loop is involved: the link is a plain blocking socket (IPv4, no delay on
-// small writes) whose waits are bounded by the time-outs, so that a page
+// loop is involved: the link is a plain blocking socket (IPv4 or IPv6, no
+// delay on small writes) whose waits are bounded by the time-outs, so that a page
 // transfer costs one write and one read per page and the window's own event
 // processing between pages does not see the link at all.
 //
@@ -37,9 +37,10 @@ public:
     int ConnectTimeout() const { return m_connectMs; }
     int ReadTimeout() const { return m_readMs; }
 
-    // Connects to the target over IPv4 (refused, unreachable, unknown name or
-    // time-out all just leave the link closed). True when connected. A host
-    // name is resolved first, blocking, as a name lookup does.
+    // Connects to the target (refused, unreachable, unknown name or time-out
+    // all just leave the link closed). True when connected. The host is an
+    // IPv4 or IPv6 address ("192.168.0.177", "::1") or a name, resolved to
+    // its IPv4 address first, blocking, as a name lookup does.
     bool Connect();
     // Connected test. Notices a close from the other side that has not been
     // seen yet, so that a dead link is reopened rather than written to.
@@ -89,7 +90,7 @@ public:
 
 private:
     void CloseSocket();
-    bool OpenSocket(); // a new socket, registered for AbortAll
+    bool OpenSocket(int family); // a new socket, registered for AbortAll
     // Discards input that is waiting; false when the other side has closed.
     bool DropPendingInput();
     void ApplyTimeouts();

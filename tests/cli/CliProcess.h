@@ -12,11 +12,14 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <pty.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quelnet::test {
@@ -68,6 +71,79 @@ inline CtlRun RunCtlProcess(const QString& program, const QStringList& args,
 
 inline CtlRun Ctl(const QStringList& args, const QMap<QString, QString>& env = {}) {
     return RunCtlProcess(QStringLiteral(QUELNETCTL_EXE), args, env);
+}
+
+// Runs quelnetctl with all three standard streams on a terminal (a
+// pseudo-terminal of 200 columns, TERM=xterm unless `env` says otherwise):
+// `out` is everything the terminal received, standard output and standard
+// error together, as raw bytes in UTF-8. Nothing is typed: use --yes where
+// the command asks.
+inline CtlRun CtlOnTerminal(const QStringList& args, const QMap<QString, QString>& env = {}) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove(QStringLiteral("QUELNET_PASSWORD"));
+    e.remove(QStringLiteral("NO_COLOR"));
+    e.insert(QStringLiteral("TERM"), QStringLiteral("xterm"));
+    for (auto it = env.cbegin(); it != env.cend(); ++it)
+        e.insert(it.key(), it.value());
+    QList<QByteArray> strings{QByteArray(QUELNETCTL_EXE)}, environment;
+    for (const QString& a : args)
+        strings << a.toUtf8();
+    for (const QString& v : e.toStringList())
+        environment << v.toUtf8();
+    std::vector<char*> argv, envp;
+    for (QByteArray& a : strings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (QByteArray& v : environment)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    int master = -1;
+    winsize size{50, 200, 0, 0};
+    CtlRun r;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0)
+        return r;
+    if (pid == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0)
+            bytes.append(buffer, n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break; // EIO once the program and its streams are gone
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    r.out = QString::fromUtf8(bytes);
+    return r;
+}
+
+// What a terminal shows of raw output: carriage return and erase-line
+// rewrite the line, a line end starts the next one.
+inline QStringList ScreenLines(const QString& raw) {
+    QStringList screen{QString()};
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw.mid(i, 4) == QLatin1String("\x1b[2K")) {
+            screen.last().clear();
+            i += 3;
+        } else if (raw[i] == u'\r') {
+            if (raw.mid(i + 1, 1) != QLatin1String("\n")) // the terminal's own CR before LF
+                screen.last().clear();
+        } else if (raw[i] == u'\n') {
+            screen << QString();
+        } else {
+            screen.last() += raw[i];
+        }
+    }
+    return screen;
 }
 
 // The user the permission tests run as: root passes every permission test, so

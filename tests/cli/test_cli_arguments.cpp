@@ -2,6 +2,7 @@
 // operands that look like negative numbers, addresses with and without a
 // port, the list of controllers, and where the password comes from.
 #include "cli/Arguments.h"
+#include "cli/Command.h"
 #include "cli/HostsFile.h"
 #include "cli/Tool.h"
 
@@ -13,10 +14,8 @@ using namespace quelnet::cli;
 
 namespace {
 
-const QList<OptionSpec> Known = {{"json", {}, {}},
-                                 {"password", "TEXT", {}},
-                                 {"hosts", "FILE", {}},
-                                 {"interval", "MS", {}},
+const QList<OptionSpec> Known = {{"json", {}, {}},       {"password", "TEXT", {}}, {"hosts", "FILE", {}},
+                                 {"interval", "MS", {}}, {"yes", {}, {}, u'y'},    {"quiet", {}, {}, u'q'},
                                  {"help", {}, {}}};
 
 QStringList L(std::initializer_list<const char*> words) {
@@ -38,12 +37,14 @@ TEST(CliArguments, OptionsAnywhereInBothFormsAndOperandsInOrder) {
     EXPECT_EQ(p.Value("interval"), "250");
 }
 
-TEST(CliArguments, NegativeNumbersDashDashAndShortHelp) {
+TEST(CliArguments, NegativeNumbersDashDashAndShortForms) {
     const ParsedArguments p =
-        ParseArguments(L({"set", "h", "AOUT1", "-1.5", "-h", "--", "--json", "-.5"}), Known);
-    ASSERT_TRUE(p.error.isEmpty());
+        ParseArguments(L({"set", "h", "-q", "AOUT1", "-1.5", "-h", "-y", "--", "--json", "-.5"}), Known);
+    ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
     EXPECT_EQ(p.words, L({"set", "h", "AOUT1", "-1.5", "--json", "-.5"}));
     EXPECT_TRUE(p.Has("help"));
+    EXPECT_TRUE(p.Has("yes"));
+    EXPECT_TRUE(p.Has("quiet"));
     EXPECT_FALSE(p.Has("json"));
 }
 
@@ -55,6 +56,8 @@ TEST(CliArguments, MistakesAreNamed) {
         {L({"get", "--nope"}), "Nieznana opcja „--nope”."},
         {L({"get", "--nope=1"}), "Nieznana opcja „--nope”."},
         {L({"get", "-x"}), "Nieznana opcja „-x”."},
+        {L({"get", "-yq"}), "Nieznana opcja „-yq”."},
+        {L({"get", "-j"}), "Nieznana opcja „-j”."}, // no short form of its own
         {L({"get", "--password"}), "Opcja „--password” wymaga wartości."},
         {L({"get", "--json=yes"}), "Opcja „--json” nie przyjmuje wartości."},
     };
@@ -81,8 +84,18 @@ TEST(CliArguments, HostAndPort) {
         {"127.0.0.1:+80", false, "", 0},
         {":7080", false, "", 0},
         {"", false, "", 0},
-        {"::1", false, "", 0},
         {"a b", false, "", 0},
+        // IPv6: as it stands without a port, in brackets with or without one.
+        {"::1", true, "::1", 7080},
+        {"[::1]", true, "::1", 7080},
+        {"[::1]:7081", true, "::1", 7081},
+        {"fd00::17:7081", true, "fd00::17:7081", 7080}, // no brackets: all of it is the address
+        {"[::1]:0", false, "", 0},
+        {"[::1]7081", false, "", 0},
+        {"[::1", false, "", 0},
+        {"[127.0.0.1]:7081", false, "", 0},
+        {"[localhost]", false, "", 0},
+        {"::g", false, "", 0},
     };
     for (const auto& c : cases) {
         const std::optional<HostPort> hp = ParseHostPort(QString::fromUtf8(c.text));
@@ -92,6 +105,9 @@ TEST(CliArguments, HostAndPort) {
             EXPECT_EQ(hp->port, c.port);
         }
     }
+    // Shown again with the port, an IPv6 address is put in brackets.
+    EXPECT_EQ(ParseHostPort("::1")->Text(), "[::1]:7080");
+    EXPECT_EQ(ParseHostPort("127.0.0.1")->Text(), "127.0.0.1:7080");
 }
 
 TEST(CliArguments, AnalogValuesTakeAPointOrAComma) {
@@ -110,6 +126,11 @@ TEST(CliArguments, HostsListSkipsCommentsAndBlanksAndNamesAWrongLine) {
     EXPECT_EQ((*hosts)[0].Text(), "127.0.0.1:7081");
     EXPECT_EQ((*hosts)[1].Text(), "127.0.0.1:7080");
 
+    const auto v6 = ParseHostsList("[::1]:7081\n  ::1\n", "list", error);
+    ASSERT_TRUE(v6) << error.toStdString();
+    EXPECT_EQ((*v6)[0].Text(), "[::1]:7081");
+    EXPECT_EQ((*v6)[1].Text(), "[::1]:7080");
+
     EXPECT_FALSE(ParseHostsList("127.0.0.1\n127.0.0.1:99999\n", "list", error));
     EXPECT_EQ(error, QString::fromUtf8("list, wiersz 2: niewłaściwy adres „127.0.0.1:99999”."));
     EXPECT_FALSE(ParseHostsList("# nothing\n\n", "list", error));
@@ -126,18 +147,22 @@ TEST(CliArguments, PasswordFromOptionFileEnvironmentOrFactory) {
     }
     const QList<OptionSpec> known = SharedOptions(~0);
     QString error;
+    int status = 0;
     qunsetenv("QUELNET_PASSWORD");
-    EXPECT_EQ(ResolvePassword(ParseArguments({}, known), error), "3958");
+    EXPECT_EQ(ResolvePassword(ParseArguments({}, known), error, status), "3958");
     qputenv("QUELNET_PASSWORD", "fromenv");
-    EXPECT_EQ(ResolvePassword(ParseArguments({}, known), error), "fromenv");
-    EXPECT_EQ(ResolvePassword(ParseArguments({"--password-file", file}, known), error), "s3cret");
-    EXPECT_EQ(ResolvePassword(ParseArguments({"--password", "given"}, known), error), "given");
+    EXPECT_EQ(ResolvePassword(ParseArguments({}, known), error, status), "fromenv");
+    EXPECT_EQ(ResolvePassword(ParseArguments({"--password-file", file}, known), error, status), "s3cret");
+    EXPECT_EQ(ResolvePassword(ParseArguments({"--password", "given"}, known), error, status), "given");
     EXPECT_TRUE(error.isEmpty());
     qunsetenv("QUELNET_PASSWORD");
 
-    ResolvePassword(ParseArguments({"--password", "a", "--password-file", file}, known), error);
+    ResolvePassword(ParseArguments({"--password", "a", "--password-file", file}, known), error, status);
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(status, ExitUsage);
     error.clear();
-    ResolvePassword(ParseArguments({"--password-file", dir.filePath("none")}, known), error);
+    // The line is right, the file is missing: a failure, not a usage error.
+    ResolvePassword(ParseArguments({"--password-file", dir.filePath("none")}, known), error, status);
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(status, ExitFailed);
 }

@@ -103,7 +103,8 @@ TEST_F(CliTest, ACopyOfTheProgramAloneIdentifiesEveryGeneration) {
     const sim::SimThread& newer = Sim();
     const QString program = File("copy/quelnetctl");
     ASSERT_TRUE(QDir().mkpath(File("copy")) && QFile::copy(QUELNETCTL_EXE, program));
-    ASSERT_EQ(QDir(File("copy")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"quelnetctl"});
+    ASSERT_EQ(QDir(File("copy")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"quelnetctl"});
 
     const CtlRun oldest = RunCtlProcess(program,
                                         {"identify", Down(), "--json", "--http-port",
@@ -125,18 +126,21 @@ TEST_F(CliTest, IdentifyFailsWithoutAControllerAndOnAWrongPassword) {
 
     const sim::SimThread& s = Sim();
     const CtlRun wrong = Ctl({"identify", Host(s), "--password", "wrongpass", "--json"});
-    EXPECT_EQ(wrong.exit, 1) << wrong.Dump();
+    EXPECT_EQ(wrong.exit, 4) << wrong.Dump();
     EXPECT_EQ(wrong.Json()["generation"], "new");
     EXPECT_EQ(wrong.Json()["passwordAccepted"], false);
-    EXPECT_EQ(wrong.Json()["error"],
-              U("QuelNet wersji 4.x.x odpowiada, ale nie na ramkę z hasłem (niewłaściwe hasło?)."));
+    EXPECT_EQ(wrong.Json()["status"], "unacknowledged");
+    EXPECT_EQ(
+        wrong.Json()["error"],
+        U("QuelNet wersji 4.x.x odpowiada, ale nie potwierdza ramek z hasłem. Hasło sterowania może być "
+          "niewłaściwe (--password, --password-file albo QUELNET_PASSWORD)."));
     EXPECT_FALSE(wrong.out.contains("wrongpass") || wrong.err.contains("wrongpass")); // never echoed
 
     // The reply to the long identify frame never comes: the same answer.
     sim::SimConfig dropping;
     dropping.faults.dropReplyTo = {1};
     const CtlRun dropped = Ctl({"identify", Host(Sim(dropping)), "--json"});
-    EXPECT_EQ(dropped.exit, 1) << dropped.Dump();
+    EXPECT_EQ(dropped.exit, 4) << dropped.Dump();
     EXPECT_EQ(dropped.Json()["error"], wrong.Json()["error"]);
 }
 
@@ -173,7 +177,7 @@ TEST_F(CliTest, PasswordComesFromTheEnvironmentOrAFile) {
     sim::SimConfig config;
     config.password = "pw-7";
     const sim::SimThread& s = Sim(config);
-    EXPECT_EQ(Ctl({"identify", Host(s)}).exit, 1); // the factory password is refused
+    EXPECT_EQ(Ctl({"identify", Host(s)}).exit, 4); // the factory password is refused
     EXPECT_EQ(Ctl({"identify", Host(s)}, {{"QUELNET_PASSWORD", "pw-7"}}).exit, 0);
     WriteAll(File("pw"), "pw-7\n");
     EXPECT_EQ(Ctl({"identify", Host(s), "--password-file", File("pw")}, {{"QUELNET_PASSWORD", "x"}}).exit, 0);
@@ -230,26 +234,37 @@ TEST_F(CliTest, GetFailuresNameTheController) {
     const sim::SimThread& s = Sim();
     const sim::SimThread& d = Sim(dropping);
     const QString down = Down();
+    const QString hint = U("quelnetctl: Hasło sterowania może być niewłaściwe (--password, --password-file "
+                           "albo QUELNET_PASSWORD).");
     const struct {
         QStringList args;
-        QString error;
+        int exit;
+        QStringList err;
     } cases[] = {
         {{"get", Host(s), "NOPE"},
-         U("Brak wskazanego obwodu cyfrowego ani analogowego „NOPE” w QuelNet-ie. (") + Host(s) + " )."},
-        {{"get", down, "IN1"}, U("Nie można nawiązać połączenia ze QuelNet-em (") + down + " )."},
-        {{"get", Host(s), "IN1", "--password", "wrong"},
-         U("Brak potwierdzenia ze strony QuelNet-a (") + Host(s) + " )."},
+         1,
+         {U("quelnetctl: Brak wskazanego obwodu cyfrowego ani analogowego „NOPE” w QuelNet-ie. (") + Host(s) +
+          " )."}},
+        {{"get", down, "IN1"},
+         1,
+         {U("quelnetctl: Nie można nawiązać połączenia ze QuelNet-em (") + down + " )."}},
+        // The controller answers without the password but not with it.
+        {{"get", Host(s), "IN1", "IN2", "--password", "wrong"},
+         4,
+         {U("quelnetctl: Brak potwierdzenia ze strony QuelNet-a (") + Host(s) + " ).",
+          U("quelnetctl: Brak potwierdzenia ze strony QuelNet-a (") + Host(s) + " ).", hint}},
     };
     for (const auto& c : cases) {
         const CtlRun r = Ctl(c.args);
-        EXPECT_EQ(r.exit, 1) << r.Dump();
-        EXPECT_EQ(Lines(r.err).value(0), c.error) << r.Dump();
+        EXPECT_EQ(r.exit, c.exit) << r.Dump();
+        EXPECT_EQ(Lines(r.err), c.err) << r.Dump();
     }
-    // A reply that never comes fails its circuit; the link is reopened for the next.
+    // A reply that never comes fails its circuit; the link is reopened for
+    // the next, which is read: the password is right.
     const CtlRun dropped = Ctl({"get", Host(d), "IN1", "IN2", "--timeout", "300"});
     EXPECT_EQ(dropped.exit, 1) << dropped.Dump();
     EXPECT_EQ(Lines(dropped.err),
-              QStringList{U("Brak potwierdzenia ze strony QuelNet-a (") + Host(d) + " )."});
+              QStringList{U("quelnetctl: Brak potwierdzenia ze strony QuelNet-a (") + Host(d) + " )."});
     EXPECT_EQ(Lines(dropped.out), QStringList{U("IN2: wyłączony")});
 }
 
@@ -300,7 +315,8 @@ TEST_F(CliTest, SetRefusesInputsAndWrongValues) {
               U("Brak wskazanego obwodu cyfrowego „IN1” w QuelNet-ie. (") + Host(s) + " ).");
     const CtlRun down = Ctl({"set", Down(), "OUT1", "on"});
     EXPECT_EQ(down.exit, 1);
-    EXPECT_TRUE(down.err.startsWith(U("Nie można nawiązać połączenia ze QuelNet-em"))) << down.Dump();
+    EXPECT_TRUE(down.err.startsWith(U("quelnetctl: Nie można nawiązać połączenia ze QuelNet-em")))
+        << down.Dump();
     EXPECT_EQ(Ctl({"set", Host(s), "OUT1", "maybe"}).exit, 2);
     EXPECT_EQ(Ctl({"set", Host(s), "OUT1"}).exit, 2);
     EXPECT_EQ(s.RequestCount(), 1); // the usage errors sent nothing

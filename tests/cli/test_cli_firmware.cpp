@@ -77,7 +77,9 @@ TEST_F(CliFirmwareTest, UpdateBacksUpTheSettingsThenInstallsV401f) {
         EXPECT_EQ(ModeOf(made), 0700) << made.toStdString();
     EXPECT_EQ(ModeOf(folder + "/Conf.QNC"), 0600);
     EXPECT_EQ(ModeOf(folder + "/Text.QNT"), 0600);
-    EXPECT_TRUE(r.err.contains(U("Kopia ustawień zapisana w katalogu ") + folder)) << r.Dump();
+    // Where the copy went is a result, said once.
+    EXPECT_TRUE(r.out.contains(U("Kopia ustawień zapisana w katalogu ") + folder)) << r.Dump();
+    EXPECT_FALSE(r.err.contains(U("Kopia ustawień zapisana"))) << r.Dump();
     EXPECT_TRUE(r.out.contains(U("Zaktualizowano do V4.0.1f (PL)."))) << r.Dump();
     // The texts area is cleared after the controller came back.
     EXPECT_EQ(TextsOf(s.Flash()).left(128 * 256), QByteArray(128 * 256, '\0'));
@@ -104,7 +106,8 @@ TEST_F(CliFirmwareTest, AControllerWithAnErasedSerialNumberIsBackedUpByEveryJob)
         {"resources",
          [&](const sim::SimThread& s) {
              return QStringList{"resources", Host(s), "--page",       "1=" + File("u1.html"),
-                                "--package", Package, "--backup-dir", BackupDir()};
+                                "--package", Package, "--backup-dir", BackupDir(),
+                                "--yes"};
          },
          [&] { return BackupDir() + '/' + Backups().value(0) + "/Conf.QNC"; }},
     };
@@ -178,7 +181,8 @@ TEST_F(CliFirmwareTest, DryRunTellsWhatWouldBeWrittenAndTouchesNothing) {
     const QJsonObject o = r.Json();
     EXPECT_EQ(o["program"].toString(), "IP_QueL.hex");
     EXPECT_EQ(o["imageSize"].toInt(), 524288);
-    EXPECT_EQ(o["pages"].toInt(), 2048);
+    EXPECT_EQ(o["flashPages"].toInt(), 2048); // "pages" are the user's pages of a resources install
+    EXPECT_FALSE(o.contains("pages"));
     EXPECT_GT(o["estimatedSeconds"].toInt(), 0);
     EXPECT_FALSE(o["resetsConfiguration"].toBool());
     EXPECT_EQ(Writes(s), 0);
@@ -186,6 +190,9 @@ TEST_F(CliFirmwareTest, DryRunTellsWhatWouldBeWrittenAndTouchesNothing) {
     EXPECT_EQ(s.Flash(), before);
     EXPECT_EQ(s.Settings().EffectiveVersion(), "V4.0.1");
     EXPECT_TRUE(Backups().isEmpty());
+    const CtlRun text = Ctl(Update(s, {"--dry-run"}));
+    EXPECT_TRUE(text.out.contains(U("Obraz DataFlash: PL V4.0.1f, 524288 B, stron 2048, wolne ")))
+        << text.Dump();
 }
 
 // A controller below version 4 (service mode) loses its configuration: it comes
@@ -289,9 +296,17 @@ TEST_F(CliFirmwareTest, ResourcesAreInstalledAndReadBack) {
     WriteAll(File("u1.html"), "<html><body>Moja strona</body></html>");
     WriteAll(File("s2.gif"), QByteArray("GIF89a") + QByteArray(300, 'x'));
     const QByteArray before = s.Flash();
-    const QStringList args = {
-        "resources",           Host(s),     "--page", "1=" + File("u1.html"), "--graphic",
-        "2=" + File("s2.gif"), "--package", Package,  "--backup-dir",         BackupDir()};
+    const QStringList args = {"resources",
+                              Host(s),
+                              "--page",
+                              "1=" + File("u1.html"),
+                              "--graphic",
+                              "2=" + File("s2.gif"),
+                              "--package",
+                              Package,
+                              "--backup-dir",
+                              BackupDir(),
+                              "-y"};
     const CtlRun r = Ctl(args);
     ASSERT_EQ(r.exit, 0) << r.Dump();
     // The configuration and texts were copied before the DataFlash was rewritten.
@@ -299,7 +314,8 @@ TEST_F(CliFirmwareTest, ResourcesAreInstalledAndReadBack) {
     ASSERT_EQ(folders.size(), 1) << r.Dump();
     EXPECT_EQ(ReadAll(BackupDir() + '/' + folders[0] + "/Conf.QNC"), ConfigOf(before));
     EXPECT_EQ(ReadAll(BackupDir() + '/' + folders[0] + "/Text.QNT"), TextsOf(before));
-    EXPECT_TRUE(r.err.contains(U("Kopia ustawień zapisana w katalogu "))) << r.Dump();
+    EXPECT_TRUE(r.out.contains(U("Kopia ustawień zapisana w katalogu "))) << r.Dump();
+    EXPECT_FALSE(r.err.contains(U("Kopia ustawień zapisana"))) << r.Dump();
     EXPECT_TRUE(r.out.startsWith(U("Wolna przestrzeń : "))) << r.Dump();
     EXPECT_TRUE(r.out.contains(U("Odczyt kontrolny: stron 2048 zgodnych z obrazem."))) << r.Dump();
 
@@ -322,6 +338,56 @@ TEST_F(CliFirmwareTest, ResourcesAreInstalledAndReadBack) {
     EXPECT_TRUE(bad.err.contains(U("Odczyt kontrolny: strona 0x300 różni się od obrazu."))) << bad.Dump();
 }
 
+// The install rewrites the whole DataFlash: asked about first, with the
+// controller, what is lost and where the settings go. Without a terminal and
+// without --yes it is refused (3) with nothing read beyond the identification
+// and nothing written.
+TEST_F(CliFirmwareTest, ResourcesAreConfirmedFirst) {
+    sim::SimThread& s = Controller();
+    const QByteArray before = s.Flash();
+    WriteAll(File("u1.html"), "<html>1</html>");
+    const QStringList args{"resources",    Host(s),     "--page",    "1=" + File("u1.html"),
+                           "--backup-dir", BackupDir(), "--package", Package};
+    const CtlRun r = Ctl(args);
+    EXPECT_EQ(r.exit, 3) << r.Dump();
+    const QStringList lines = r.err.split('\n');
+    const qsizetype at = lines.indexOf(U("Ostrzeżenie: Instalacja stron i grafik w QuelNet-cie ") + Host(s) +
+                                       U(" (numer S0817092)"));
+    ASSERT_GE(at, 0) << r.Dump();
+    EXPECT_EQ(lines.value(at + 1), U("Cała pamięć DataFlash zostanie zapisana od nowa; teksty zapisane w "
+                                     "QuelNet-cie zostaną wyczyszczone."));
+    EXPECT_TRUE(lines.value(at + 2).startsWith(U("Kopia konfiguracji i tekstów: ") + BackupDir() +
+                                               "/quelnet-backup-127.0.0.1-"))
+        << r.Dump();
+    EXPECT_TRUE(r.err.contains(U("quelnetctl: Odmowa: pytanie wymaga terminala albo opcji --yes.\n")))
+        << r.Dump();
+    EXPECT_TRUE(r.err.contains(U("quelnetctl: Strony i grafiki nie zostały zainstalowane.\n"))) << r.Dump();
+    EXPECT_EQ(Writes(s), 0);
+    EXPECT_EQ(LongCommands(s), QList<int>{0xAA}); // identified only: no settings read for a backup
+    EXPECT_EQ(s.Flash(), before);
+    EXPECT_TRUE(Backups().isEmpty());
+
+    const CtlRun none = Ctl(args + QStringList{"--no-backup"});
+    EXPECT_EQ(none.exit, 3) << none.Dump();
+    EXPECT_TRUE(none.err.contains(U("\nKopia ustawień pominięta (--no-backup).\n"))) << none.Dump();
+    EXPECT_EQ(Writes(s), 0);
+}
+
+// On a terminal the running step is redrawn with its bar; the line that says
+// where the settings went comes at once, on a line of its own, and once.
+TEST_F(CliFirmwareTest, TheBackupFolderIsSaidOnceOnALineOfItsOwn) {
+    sim::SimThread& s = Controller();
+    const CtlRun r = CtlOnTerminal(
+        {"resources", Host(s), "--backup-dir", BackupDir(), "--package", Package, "-y", "--timeout", "3000"});
+    ASSERT_EQ(r.exit, 0) << r.Dump();
+    const QStringList screen = ScreenLines(r.out);
+    const QString folder = BackupDir() + '/' + Backups().value(0);
+    EXPECT_EQ(screen.count(U("Kopia ustawień zapisana w katalogu ") + folder + "."), 1) << r.Dump();
+    EXPECT_EQ(r.out.count(U("Kopia ustawień zapisana")), 1) << r.Dump();
+    EXPECT_TRUE(screen.contains(U("Odczyt tekstów OK."))) << r.Dump();
+    EXPECT_TRUE(screen.contains(U("Odczyt kontrolny: stron 2048 zgodnych z obrazem."))) << r.Dump();
+}
+
 // After an install the controller serves its pages and graphics by name on its
 // HTTP port, the start page at "/", and never the configuration area.
 TEST_F(CliFirmwareTest, InstalledResourcesAreServedByNameOverHttp) {
@@ -341,7 +407,7 @@ TEST_F(CliFirmwareTest, InstalledResourcesAreServedByNameOverHttp) {
     WriteAll(File("u1.html"), "<html><body><img src=\"s2.gif\">Pompa wody</body></html>");
     WriteAll(File("s2.gif"), gif);
     const CtlRun r = Ctl({"resources", Host(s), "--page", "1=" + File("u1.html"), "--graphic",
-                          "2=" + File("s2.gif"), "--package", Package});
+                          "2=" + File("s2.gif"), "--package", Package, "--yes"});
     ASSERT_EQ(r.exit, 0) << r.Dump();
 
     const QByteArray page = get("/u1.html");
@@ -374,11 +440,29 @@ TEST_F(CliFirmwareTest, ResourcesDryRunAndBadArguments) {
     EXPECT_EQ(s.Flash(), before);
     EXPECT_EQ(s.RequestCount(), 0);
 
-    for (const QString& bad :
-         {QString("9=" + File("x.html")), QString("1"), QString("1=" + File("none.html"))}) {
+    // The counts of the user's pages and graphics and the free bytes, as numbers.
+    WriteAll(File("u2.html"), "<html>" + QByteArray(5000, 'x') + "</html>");
+    const CtlRun json = Ctl({"resources", Host(s), "--dry-run", "--page", "2=" + File("u2.html"), "--json"});
+    ASSERT_EQ(json.exit, 0) << json.Dump();
+    PackageReader reader = PackageReader::OfFile(Package);
+    DataFlashImage image;
+    TUser_Resource resource;
+    resource.Html_U[1] = File("u2.html");
+    int free = 0;
+    ASSERT_TRUE(BuildDataFlashImage(reader, image, "PL", "V401f", free, &resource));
+    EXPECT_EQ(json.Json()["free"].toInteger(), free) << json.Dump();
+    EXPECT_EQ(json.Json()["pages"], 1);
+    EXPECT_EQ(json.Json()["graphics"], 0);
+    EXPECT_FALSE(json.Json().contains("freeSpace"));
+    EXPECT_EQ(s.RequestCount(), 0);
+
+    for (const QString& bad : {QString("9=" + File("x.html")), QString("1")}) {
         const CtlRun r = Ctl({"resources", Host(s), "--page", bad});
         EXPECT_EQ(r.exit, 2) << r.Dump();
     }
+    // A file that is not there: the line is right, the input is missing.
+    const CtlRun missing = Ctl({"resources", Host(s), "--page", "1=" + File("none.html")});
+    EXPECT_EQ(missing.exit, 1) << missing.Dump();
     EXPECT_EQ(s.RequestCount(), 0);
 }
 
@@ -390,8 +474,10 @@ TEST_F(CliFirmwareTest, PackageListMatchesTheReader) {
     PackageReader reader = PackageReader::OfFile(Package);
     QList<QStringList> expected, listed;
     TPackageEntry e;
+    // Versions are named as everywhere else: "V4.0.1f" for the tag "V401f".
+    const QMap<QString, QString> names{{"V401f", "V4.0.1f"}, {"V214", "V2.1.4"}};
     for (int i = 0; reader.ReadEntry(i, e); ++i)
-        expected << QStringList{e.Lang, e.Version, e.FileName, QString::number(e.Size)};
+        expected << QStringList{e.Lang, names.value(e.Version, "?"), e.FileName, QString::number(e.Size)};
     for (const QJsonValue g : r.Json()["groups"].toArray())
         for (const QJsonValue f : g["files"].toArray())
             listed << QStringList{g["lang"].toString(), g["version"].toString(), f["name"].toString(),
@@ -402,7 +488,9 @@ TEST_F(CliFirmwareTest, PackageListMatchesTheReader) {
     EXPECT_EQ(listed, expected);
 
     const CtlRun text = Ctl({"package", "list", "--package", Package});
-    EXPECT_TRUE(text.out.contains(U("Grupa PL V401f: plików "))) << text.Dump();
+    EXPECT_TRUE(text.out.contains(U("Grupa PL V4.0.1f: plików "))) << text.Dump();
+    EXPECT_TRUE(text.out.contains(U("Grupa PL V2.1.4: plików "))) << text.Dump();
+    EXPECT_FALSE(text.out.contains("V401f") || text.out.contains("V214")) << text.Dump();
 }
 
 TEST_F(CliFirmwareTest, PackageImageAndExtractMatchTheCore) {

@@ -16,8 +16,8 @@ namespace {
 // line end are applied, so the test sees what the user would see.
 class ScreenConsole : public Console {
 public:
-    explicit ScreenConsole(bool terminal, QStringList answers = {})
-        : m_terminal(terminal), m_answers(std::move(answers)) {}
+    explicit ScreenConsole(bool terminal, QStringList answers = {}, bool escapes = true)
+        : m_terminal(terminal), m_escapes(escapes), m_answers(std::move(answers)) {}
     void Out(const QString& text) override { out += text; }
     void Err(const QString& text) override {
         raw += text;
@@ -37,6 +37,7 @@ public:
     bool OutTerminal() const override { return m_terminal; }
     bool ErrTerminal() const override { return m_terminal; }
     bool Interactive() const override { return m_terminal; }
+    bool Escapes() const override { return m_escapes; }
     std::optional<QString> ReadLine() override {
         if (m_answers.isEmpty())
             return std::nullopt;
@@ -47,7 +48,7 @@ public:
     QStringList screen{QString()};
 
 private:
-    bool m_terminal;
+    bool m_terminal, m_escapes;
     QStringList m_answers;
 };
 
@@ -59,7 +60,7 @@ Message YesNo(const QString& text) {
 
 TEST(CliFrontEnd, QuestionsArePresetYesAskedOrRefused) {
     QStringList said;
-    auto say = [&said](const QString& t) { said << t; };
+    auto say = [&said](const QString& t, bool) { said << t; };
 
     CliMessages piped(say, nullptr, false);
     piped.Preset("preset yes", true);
@@ -85,7 +86,7 @@ TEST(CliFrontEnd, QuestionsArePresetYesAskedOrRefused) {
 
 TEST(CliFrontEnd, OkBoxesAreSaidAndKept) {
     QStringList said;
-    CliMessages m([&said](const QString& t) { said << t; }, nullptr, false);
+    CliMessages m([&said](const QString& t, bool) { said << t; }, nullptr, false);
     ShowWarning(m, QString::fromUtf8("Brak zwory zezwalającej na odczyt konfiguracji."));
     EXPECT_EQ(said,
               QStringList{QString::fromUtf8("Ostrzeżenie: Brak zwory zezwalającej na odczyt konfiguracji.")});
@@ -128,4 +129,40 @@ TEST(CliFrontEnd, TerminalShowsTheRunningStepWithABarAndReplacesItWhenDone) {
     // The running line stays above, the retry line is gone, the OK line ends it.
     EXPECT_EQ(tty.screen, (QStringList{"Odczyt konfiguracji ...  [###############...............] 50%",
                                        "Odczyt konfiguracji OK.", ""}));
+}
+
+// A new step starts without the last step's percentage: its bar is drawn once
+// the step itself has moved.
+TEST(CliFrontEnd, ANewStepCarriesNoStalePercentage) {
+    ScreenConsole tty(true);
+    ConsoleReporter r(tty);
+    r.Append("Odczyt konfiguracji ...");
+    r.SetMaximum(160);
+    r.SetPosition(32);
+    r.RemoveLast();
+    r.Append("Odczyt konfiguracji OK.");
+    r.Append(QString::fromUtf8("Odczyt tekstów ..."));
+    EXPECT_EQ(tty.screen.last(), QString::fromUtf8("Odczyt tekstów ...")); // not "... 20%"
+    r.SetPosition(48);
+    EXPECT_TRUE(tty.screen.last().endsWith(" 30%")) << tty.screen.last().toStdString();
+    r.Finish();
+}
+
+// A terminal that takes no escape sequences (TERM=dumb, NO_COLOR) gets the
+// lines as a pipe does; quiet prints nothing and keeps the lines.
+TEST(CliFrontEnd, PlainTerminalsAndQuietGetNoProgress) {
+    ScreenConsole dumb(true, {}, false);
+    ScreenConsole quietTty(true);
+    ConsoleReporter plain(dumb), quiet(quietTty, true);
+    for (ConsoleReporter* r : {&plain, &quiet}) {
+        r->Append("Odczyt konfiguracji ...");
+        r->SetMaximum(160);
+        r->SetPosition(80);
+        r->RemoveLast();
+        r->Append("Odczyt konfiguracji OK.");
+        r->Finish();
+    }
+    EXPECT_EQ(dumb.raw, "Odczyt konfiguracji ...\nOdczyt konfiguracji OK.\n");
+    EXPECT_TRUE(quietTty.raw.isEmpty());
+    EXPECT_EQ(quiet.Lines(), QStringList{"Odczyt konfiguracji OK."});
 }

@@ -124,9 +124,10 @@ TEST_F(CliSettingsTest, BackupFailuresWriteNoFile) {
         {hosts[0], {}, 1, U("Nie wykryto QuelNet-a wersji 4.x.x.")},
         {hosts[1],
          {"--password", "wrong"},
-         1,
-         U("Nie wykryto QuelNet-a wersji 4.x.x. QuelNet wersji 4.x.x odpowiada, ale nie na ramkę z hasłem "
-           "(niewłaściwe hasło?).")},
+         4,
+         U("Nie wykryto QuelNet-a wersji 4.x.x. QuelNet wersji 4.x.x odpowiada, ale nie potwierdza ramek z "
+           "hasłem. Hasło sterowania może być niewłaściwe (--password, --password-file albo "
+           "QUELNET_PASSWORD).")},
         {hosts[2], {}, 3, U("Brak zwory zezwalającej na odczyt konfiguracji.")},
         {hosts[3], {"--timeout", "200"}, 1, U("Błąd odczytu konfiguracji.")},
     };
@@ -273,9 +274,10 @@ TEST_F(CliSettingsTest, RestoreFailures) {
     } cases[] = {
         {{"restore", down, "--config", File("Conf.QNC")}, 1, U("Nie wykryto QuelNet-a wersji 4.x.x.")},
         {{"restore", ok, "--config", File("Conf.QNC"), "--password", "wrong"},
-         1,
-         U("Nie wykryto QuelNet-a wersji 4.x.x. QuelNet wersji 4.x.x odpowiada, ale nie na ramkę z hasłem "
-           "(niewłaściwe hasło?).")},
+         4,
+         U("Nie wykryto QuelNet-a wersji 4.x.x. QuelNet wersji 4.x.x odpowiada, ale nie potwierdza ramek z "
+           "hasłem. Hasło sterowania może być niewłaściwe (--password, --password-file albo "
+           "QUELNET_PASSWORD).")},
         {{"restore", locked, "--config", File("Conf.QNC")},
          3,
          U("Brak zwory zezwalającej na zapis konfiguracji.")},

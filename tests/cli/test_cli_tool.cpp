@@ -63,7 +63,8 @@ TEST(CliHelp, HelpFitsEightyColumnsAndListsOnlyWhatACommandTakes) {
     for (const QStringList& help : lines)
         for (const QString& line : help) {
             EXPECT_LE(line.size(), 80) << line.toStdString();
-            for (const char* polish : {"PLIK", "NAZWA", "KATALOG", "WERSJA", "POLECENIE", "ARGUMENTY", "OPCJE"})
+            for (const char* polish :
+                 {"PLIK", "NAZWA", "KATALOG", "WERSJA", "POLECENIE", "ARGUMENTY", "OPCJE"})
                 EXPECT_FALSE(line.contains(polish)) << line.toStdString();
         }
     const QString package = Ctl({"package", "--help"}).out;
@@ -94,8 +95,6 @@ TEST(CliHelp, UsageErrorsEndWithStatus2) {
         {{"get", "127.0.0.1", "TOOLONGNAME"}, "Nazwa obwodu „TOOLONGNAME” ma więcej niż 8 znaków."},
         {{"get", "127.0.0.1", "IN1", "--interval", "5"}, "Opcja „--interval” nie dotyczy polecenia „get”."},
         {{"get", "127.0.0.1", "IN1", "--point", "middle"}, "Opcja --point przyjmuje in albo out."},
-        {{"get", "--hosts", "/nonexistent/hosts", "IN1"},
-         "Nie mogę odczytać listy QuelNet-ów „/nonexistent/hosts”."},
         {{"get", "127.0.0.1", "IN1", "--jobs", "0"}, "Opcja „--jobs” wymaga liczby od 1 do 64."},
         {{"set", "127.0.0.1", "OUT1", "on", "extra"}, "Nadmiarowy argument „extra”."},
         {{"watch", "127.0.0.1", "IN1", "--count", "x"}, "Opcja „--count” wymaga liczby od 1 do 1000000000."},

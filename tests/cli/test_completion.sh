@@ -61,5 +61,9 @@ has "no yes for identify" --yes 1 -- identify 127.0.0.1 --
 has "password for identify" --password 0 -- identify 127.0.0.1 --
 has "yes for update" --yes 0 -- update 127.0.0.1 --
 expect "set values" $'off\non\ntoggle' -- set 127.0.0.1 OUT1 ""
+has "quiet for every command" --quiet 0 -- package list --
+has "quiet for set" --quiet 0 -- set 127.0.0.1 --
+has "yes for resources" --yes 0 -- resources 127.0.0.1 --
+expect "a short flag is no operand" $'extract\nimage\nlist' -- package -q ""
 expect "page files after K=" "1=$work/Text.QNT" -- resources 127.0.0.1 --page "1=$work/Te"
 exit $failed

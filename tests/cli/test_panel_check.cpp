@@ -201,8 +201,9 @@ TEST(PictureFiles, AFileThatCannotBeOpenedIsUnreadable) {
     }
     // Root reads any file: the check runs in a child that has given up root,
     // as an installer's own account would run it.
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

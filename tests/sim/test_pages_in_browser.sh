@@ -38,7 +38,7 @@ done
 tcp=$(sed -n 's/.*control protocol on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/sim.txt")
 http=$(sed -n 's/.*HTTP on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/sim.txt")
 
-"$ctl" resources "127.0.0.1:$tcp" --page "1=$work/strona.html" >"$work/ctl.txt" 2>&1 ||
+"$ctl" resources "127.0.0.1:$tcp" --page "1=$work/strona.html" --yes >"$work/ctl.txt" 2>&1 ||
     fail "quelnetctl resources: $(cat "$work/ctl.txt")"
 
 browse() {

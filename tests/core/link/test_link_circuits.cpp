@@ -276,9 +276,11 @@ TEST_F(Circuits, LinkIsReusedWhileHostTextAndPortStayEqual) {
     EXPECT_EQ(sim->OpenConnections(), 1);
 }
 
-TEST_F(Circuits, HostIsAnIPv4AddressOrAName) {
-    // Blanks around an address or a name are no part of it; an IPv6 address is refused
-    // as it stands (never sent to the resolver as a name), as is no host.
+TEST_F(Circuits, HostIsAnAddressOrAName) {
+    // Blanks around an address or a name are no part of it; an IPv6 address is
+    // taken as an address (never sent to the resolver as a name): nothing
+    // listens on ::1 at this port, the simulator listens on 127.0.0.1. No host
+    // is refused.
     bool on;
     EXPECT_TRUE(common.GetInpDigi(" 127.0.0.1 ", port, SimPassword, "IN1", 0, on))
         << common.GetLastError().toStdString();
@@ -287,6 +289,16 @@ TEST_F(Circuits, HostIsAnIPv4AddressOrAName) {
     EXPECT_FALSE(common.GetInpDigi("::1", port, SimPassword, "IN1", 0, on));
     EXPECT_EQ(common.GetLastError(), Pl(lt::CannotConnect) + Suffix("::1", port));
     EXPECT_FALSE(common.GetInpDigi("", port, SimPassword, "IN1", 0, on));
+
+    // A controller on the IPv6 loopback is reached at its address.
+    sim::SimConfig v6;
+    v6.bindAddress = QHostAddress(QHostAddress::LocalHostIPv6);
+    sim::SimThread other(v6);
+    ASSERT_TRUE(other.Start()) << other.ErrorText().toStdString();
+    other.SetDigital("IN1", true);
+    EXPECT_TRUE(common.GetInpDigi(" ::1 ", other.TcpPort(), SimPassword, "IN1", 0, on))
+        << common.GetLastError().toStdString();
+    EXPECT_TRUE(on);
 }
 
 TEST_F(Circuits, LinkClosedByTheControllerIsReopened) {

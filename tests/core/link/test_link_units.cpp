@@ -165,6 +165,9 @@ TEST(StatusPage, RequestPieces) {
     EXPECT_EQ(headers80[5], qMakePair(QByteArray("Referer"), QByteArray("http://192.168.0.177/%5C")));
     EXPECT_EQ(headers81[5].second, QByteArray("http://192.168.0.177:8081/%5C"));
     EXPECT_EQ(headers80[3], qMakePair(QByteArray("Accept-Encoding"), QByteArray("gzip, deflate")));
+    // A web address writes an IPv6 address in brackets.
+    EXPECT_EQ(statuspage::RequestUrl("::1", "8080"), "http://[::1]:8080/0");
+    EXPECT_EQ(statuspage::RequestHeaders("::1", "80")[5].second, QByteArray("http://[::1]/%5C"));
     // The password travels in the ANSI code page and is not URL-encoded.
     EXPECT_EQ(statuspage::RequestBody(QString::fromUtf8("a&b=ł%")), QByteArray("y1=a&b=\xB3%"));
     EXPECT_EQ(statuspage::RequestBody(""), QByteArray("y1="));
