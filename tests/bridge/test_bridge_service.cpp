@@ -120,6 +120,58 @@ TEST_F(BridgeTest, DiscoveryStatesAndCommandsReachTheController) {
     EXPECT_EQ(bridge.Terminate(), 0) << bridge.Err().toStdString();
 }
 
+// Lines of the bridge's log that hold `text`.
+int LinesWith(const QString& log, const QString& text) {
+    int n = 0;
+    for (const QString& line : log.split(u'\n'))
+        n += line.contains(text) ? 1 : 0;
+    return n;
+}
+
+TEST_F(BridgeTest, ARetainedCommandLeftOnTheBrokerSwitchesNothing) {
+    ASSERT_TRUE(broker.Start());
+    auto sim = StartSim();
+    ASSERT_TRUE(sim);
+    MqttProbe probe(broker.Port());
+    // Left by some client (mosquitto_pub -r) before the bridge starts.
+    probe.Publish(QStringLiteral("quelnet/hall/OUT1/set"), "ON", true);
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT1/set"), "ON", Wait));
+    BridgeProcess bridge;
+    ASSERT_TRUE(bridge.Start(WriteConfig(Controller(QStringLiteral("hall"), sim->TcpPort(),
+                                                    QStringLiteral("circuit = OUT1 digital output 200\n"
+                                                                   "circuit = OUT2 digital output 200\n")))));
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT1/state"), "OFF", Wait)) << bridge.Err().toStdString();
+    // A live command after it is carried out; the retained one before it was not.
+    qsizetype mark = probe.Count();
+    probe.Publish(QStringLiteral("quelnet/hall/OUT2/set"), "ON");
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT2/state"), "ON", Wait, mark));
+    EXPECT_FALSE(sim->Digital(QStringLiteral("OUT1")));
+    EXPECT_TRUE(sim->Digital(QStringLiteral("OUT2")));
+    const QString ignored = QStringLiteral("quelnet/hall/OUT1/set: a retained command");
+    EXPECT_EQ(LinesWith(bridge.Err(), ignored), 1) << bridge.Err().toStdString();
+
+    // Another client with the bridge's id takes its session over: the bridge
+    // connects again and, subscribing anew, gets the retained command again.
+    mosquitto* other = mosquitto_new("test-bridge", true, nullptr);
+    ASSERT_EQ(mosquitto_connect(other, "127.0.0.1", broker.Port(), 30), MOSQ_ERR_SUCCESS);
+    for (int i = 0; i < 10; ++i)
+        mosquitto_loop(other, 50, 1);
+    mosquitto_disconnect(other);
+    mosquitto_loop(other, 50, 1);
+    mosquitto_destroy(other);
+    QDeadlineTimer deadline(Wait);
+    while (LinesWith(bridge.Err(), QStringLiteral("connected to the broker")) < 2 && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_EQ(LinesWith(bridge.Err(), QStringLiteral("connected to the broker")), 2) << bridge.Err().toStdString();
+    mark = probe.Count();
+    probe.Publish(QStringLiteral("quelnet/hall/OUT2/set"), "OFF");
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT2/state"), "OFF", Wait, mark));
+    EXPECT_FALSE(sim->Digital(QStringLiteral("OUT1")));
+    // Said once per topic, not at every connection.
+    EXPECT_EQ(LinesWith(bridge.Err(), ignored), 1) << bridge.Err().toStdString();
+    EXPECT_EQ(bridge.Terminate(), 0);
+}
+
 TEST_F(BridgeTest, ADeadControllerGoesOfflineWhileTheOthersKeepPublishing) {
     ASSERT_TRUE(broker.Start());
     auto a = StartSim(0, QStringLiteral("SA000001"));
