@@ -60,12 +60,12 @@ bool Parser::Int(int line, const QString& field, const QString& value, long long
 }
 
 bool Parser::Real(int line, const QString& field, const QString& value, double& v) {
-    bool ok = false;
-    v = value.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) {
-        Error(line, field, QStringLiteral("'%1' is not a number").arg(value));
+    const std::optional<double> number = ReadNumber(value.toUtf8());
+    if (!number) {
+        Error(line, field, QStringLiteral("'%1' is not a number (digits, '.' as the decimal point)").arg(value));
         return false;
     }
+    v = *number;
     return true;
 }
 
@@ -300,6 +300,17 @@ QString ConfigError::Text() const {
     if (line > 0)
         where += u':' + QString::number(line);
     return where + QStringLiteral(": field '") + field + QStringLiteral("': ") + message;
+}
+
+std::optional<double> ReadNumber(const QByteArray& text) {
+    static const QRegularExpression form(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
+    if (!form.match(QString::fromLatin1(text)).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = text.toDouble(&ok); // Qt's reader: the C locale whatever the process's
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 bool IsTopicName(const QString& name) {

@@ -83,6 +83,12 @@ ConfigResult ParseBridgeConfig(const QString& file, const QString& text);
 // Reads and parses a file (an unreadable file is one error on line 0).
 ConfigResult ReadBridgeConfig(const QString& file);
 
+// A number as Home Assistant writes one (and as the configuration takes it):
+// an optional '-', digits, optionally '.' and digits, optionally an exponent
+// ("5", "5.5", "-0.25", "1e-3"), whatever the locale. Nothing for any other
+// form: a comma, a leading '+', hexadecimal, thousands separators, inf, nan.
+std::optional<double> ReadNumber(const QByteArray& text);
+
 // Names that go into topics: letters, digits, '_' and '-'.
 bool IsTopicName(const QString& name);
 

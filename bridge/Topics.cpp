@@ -1,5 +1,7 @@
 #include "bridge/Topics.h"
 
+#include "core/base/ShownField.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,16 +86,21 @@ Command ParseCommand(const CircuitConfig& circuit, const QByteArray& payload) {
         }
         return c;
     }
-    QByteArray number = word;
-    number.replace(',', '.');
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < circuit.min || v > circuit.max) {
-        c.why = QStringLiteral("%1 takes a number from %2 to %3").arg(circuit.name).arg(circuit.min).arg(circuit.max);
+    const std::optional<double> v = ReadNumber(word);
+    // On a step of the range, as Home Assistant offers the values; a little
+    // room for the decimal fractions a double cannot hold exactly.
+    const double steps = v ? (*v - circuit.min) / circuit.step : 0;
+    if (!v || *v < circuit.min || *v > circuit.max || std::abs(steps - std::round(steps)) > 1e-6) {
+        c.why = QStringLiteral("%1 takes a number from %2 to %3 in steps of %4 ('.' as the decimal point), not '%5'")
+                    .arg(circuit.name)
+                    .arg(circuit.min)
+                    .arg(circuit.max)
+                    .arg(circuit.step)
+                    .arg(ShownField(QString::fromUtf8(payload.left(32))));
         return c;
     }
     c.ok = true;
-    c.value = float(v);
+    c.value = float(*v);
     return c;
 }
 

@@ -94,6 +94,62 @@ const BadCase BadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, BadConfig, ::testing::ValuesIn(BadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct NumberCase {
+    const char* name;
+    const char* payload;
+    bool ok;
+    double value;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnalogCommand : public ::testing::TestWithParam<NumberCase> {};
+
+// Numbers as Home Assistant sends them (Python's str of a number), whatever
+// the bridge's locale; within the range and on the steps of the circuit.
+TEST_P(AnalogCommand, TakesOnlyWhatHomeAssistantSends) {
+    CircuitConfig c;
+    c.name = QStringLiteral("AOUT1");
+    c.analog = c.output = true;
+    c.min = -10;
+    c.max = 1000;
+    c.step = 0.001;
+    const Command command = ParseCommand(c, GetParam().payload);
+    EXPECT_EQ(command.ok, GetParam().ok) << command.why.toStdString();
+    if (GetParam().ok)
+        EXPECT_FLOAT_EQ(command.value, float(GetParam().value));
+    else
+        EXPECT_FALSE(command.why.isEmpty());
+}
+
+const NumberCase NumberCases[] = {
+    {"whole", "5", true, 5},
+    {"decimal", "5.5", true, 5.5},
+    {"negative", "-0.25", true, -0.25},
+    {"exponent", "1e-3", true, 0.001},
+    {"exponent_with_sign", "2.5e+2", true, 250},
+    {"lowest", "-10", true, -10},
+    {"highest", "1000", true, 1000},
+    {"comma_decimal", "5,5", false, 0},
+    {"thousands_comma", "1,000", false, 0},
+    {"thousands_space", "1 000", false, 0},
+    {"thousands_and_comma", "1.000,5", false, 0},
+    {"hexadecimal", "0x10", false, 0},
+    {"leading_plus", "+5", false, 0},
+    {"no_digit_before_point", ".5", false, 0},
+    {"no_digit_after_point", "5.", false, 0},
+    {"not_a_number", "nan", false, 0},
+    {"infinite", "inf", false, 0},
+    {"empty", "", false, 0},
+    {"above_range", "1000.5", false, 0},
+    {"below_range", "-10.001", false, 0},
+    {"between_steps", "0.0005", false, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Payloads, AnalogCommand, ::testing::ValuesIn(NumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 QString WritePanel(const QTemporaryDir& dir, const QString& text) {
     const QString path = dir.filePath(QStringLiteral("quelnet_scr.cnf"));
     QFile f(path);
