@@ -1,11 +1,19 @@
 #include "bridge/Topics.h"
 
+#include "core/base/ProgramVersion.h"
 #include "core/base/ShownField.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <cmath>
+
+// The project's home page (cmake/Install.cmake), named in the origin of
+// every entity; empty: none.
+#ifndef QUELNET_HOMEPAGE
+#define QUELNET_HOMEPAGE ""
+#endif
 
 namespace quelnet::bridge {
 
@@ -104,15 +112,30 @@ Command ParseCommand(const CircuitConfig& circuit, const QByteArray& payload) {
     return c;
 }
 
+QString UniqueId(const BridgeSettings& s, const QString& controller, const QString& circuit) {
+    return Flat(s.prefix) + u'_' + controller + u'_' + circuit;
+}
+
 DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& controller, const CircuitConfig& circuit,
-                           const Identity& identity) {
+                           const Identity& identity, bool ownSerial) {
     const QString node = Flat(s.prefix) + u'_' + controller.name;
     const QString component = Component(circuit);
+    // The controller's own web page.
+    QUrl page;
+    page.setScheme(QStringLiteral("http"));
+    page.setHost(controller.address);
+    if (controller.httpPort != 80)
+        page.setPort(controller.httpPort);
+    page.setPath(QStringLiteral("/"));
     QJsonObject device{{QStringLiteral("identifiers"), QJsonArray{node}},
                        {QStringLiteral("name"), controller.name},
                        {QStringLiteral("manufacturer"), QStringLiteral("Quelnet")}};
+    // Home Assistant refuses the whole entity over an address that is no URL.
+    if (page.isValid() && !page.host().isEmpty())
+        device[QStringLiteral("configuration_url")] = page.toString();
     if (!identity.serial.isEmpty()) {
-        device[QStringLiteral("identifiers")] = QJsonArray{node, QStringLiteral("quelnet_serial_") + identity.serial};
+        if (ownSerial)
+            device[QStringLiteral("identifiers")] = QJsonArray{node, QStringLiteral("quelnet_serial_") + identity.serial};
         device[QStringLiteral("serial_number")] = identity.serial;
     }
     if (!identity.board.isEmpty()) {
@@ -122,9 +145,15 @@ DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& cont
     if (!identity.version.isEmpty())
         device[QStringLiteral("sw_version")] = identity.version;
 
+    // Who publishes the entity.
+    QJsonObject origin{{QStringLiteral("name"), QStringLiteral("quelnet-bridge")},
+                       {QStringLiteral("sw_version"), QString::fromLatin1(ProgramVersion)}};
+    if (const QString home = QStringLiteral(QUELNET_HOMEPAGE); !home.isEmpty())
+        origin[QStringLiteral("support_url")] = home;
+
     QJsonObject config{
-        {QStringLiteral("name"), circuit.name},
-        {QStringLiteral("unique_id"), node + u'_' + circuit.name},
+        {QStringLiteral("name"), circuit.friendlyName.isEmpty() ? circuit.name : circuit.friendlyName},
+        {QStringLiteral("unique_id"), UniqueId(s, controller.name, circuit.name)},
         {QStringLiteral("state_topic"), StateTopic(s, controller.name, circuit.name)},
         {QStringLiteral("availability"),
          QJsonArray{QJsonObject{{QStringLiteral("topic"), AvailabilityTopic(s, controller.name)}},
@@ -133,6 +162,7 @@ DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& cont
         {QStringLiteral("payload_available"), QStringLiteral("online")},
         {QStringLiteral("payload_not_available"), QStringLiteral("offline")},
         {QStringLiteral("device"), device},
+        {QStringLiteral("origin"), origin},
     };
     if (!circuit.analog) {
         config[QStringLiteral("payload_on")] = QStringLiteral("ON");
@@ -150,8 +180,18 @@ DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& cont
         config[QStringLiteral("step")] = circuit.step;
         config[QStringLiteral("mode")] = QStringLiteral("box");
     }
-    if (circuit.analog && !circuit.output)
-        config[QStringLiteral("state_class")] = QStringLiteral("measurement");
+    if (circuit.analog && !circuit.output) {
+        config[QStringLiteral("state_class")] =
+            circuit.stateClass.isEmpty() ? QStringLiteral("measurement") : circuit.stateClass;
+        if (circuit.displayPrecision >= 0)
+            config[QStringLiteral("suggested_display_precision")] = circuit.displayPrecision;
+    }
+    if (!circuit.unit.isEmpty())
+        config[QStringLiteral("unit_of_measurement")] = circuit.unit;
+    if (!circuit.deviceClass.isEmpty())
+        config[QStringLiteral("device_class")] = circuit.deviceClass;
+    if (!circuit.icon.isEmpty())
+        config[QStringLiteral("icon")] = circuit.icon;
     return {s.discoveryPrefix + u'/' + component + u'/' + node + u'/' + circuit.name + QStringLiteral("/config"),
             QJsonDocument(config).toJson(QJsonDocument::Compact)};
 }

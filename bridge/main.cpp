@@ -128,6 +128,12 @@ int main(int argc, char** argv) {
         for (const QString& note : panel.notes)
             LogWarning(QStringLiteral("%1: %2").arg(o.panel, note));
         config.controllers = panel.controllers;
+        config.source = o.panel;
+        const QList<ConfigError> collisions = UniqueIdCollisions(config);
+        for (const ConfigError& e : collisions)
+            std::fprintf(stderr, "%s\n", e.Text().toUtf8().constData());
+        if (!collisions.isEmpty())
+            return ExitUsage;
     }
     if (config.controllers.isEmpty()) {
         std::fprintf(stderr, "%s: no controller to publish\n",

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quelnet::bridge {
 namespace {
@@ -90,8 +91,62 @@ const BadCase BadCases[] = {
     {"range_upside_down", "%HALL%circuit = AO analog output 100 min=5 max=1\n", 6, "circuit"},
     {"range_not_a_number", "%HALL%circuit = AO analog output 100 max=ten\n", 6, "circuit max"},
     {"client_certificate_without_key", "cert_file = /etc/hostname\nca_file = /etc/hostname\n%HALL%", 3, "cert_file"},
+    // quelnet_hall_2_IN1 both times: one entity in Home Assistant.
+    {"unique_ids_alike",
+     "[controller hall]\naddress = h\ncircuit = 2_IN1 digital input\n"
+     "[controller hall_2]\naddress = h\ncircuit = IN1 digital input\n",
+     8, "circuit"},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, BadConfig, ::testing::ValuesIn(BadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct KeyCase {
+    const char* name;
+    const char* text; // after [controller hall] with IN1 (digital input) on line 5
+    int line;         // of the error; 0: accepted
+    const char* why;  // part of the error's message
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CircuitKeys : public ::testing::TestWithParam<KeyCase> {};
+
+// What Home Assistant takes for each kind of entity, and nothing else.
+TEST_P(CircuitKeys, AreTakenWhereTheEntityHasThem) {
+    const QString text = Head + Hall + QString::fromUtf8(GetParam().text);
+    const ConfigResult r = ParseBridgeConfig(QStringLiteral("bridge.conf"), text);
+    if (GetParam().line == 0) {
+        EXPECT_TRUE(r.Ok()) << r.errors.value(0).Text().toStdString();
+        return;
+    }
+    ASSERT_FALSE(r.Ok());
+    const ConfigError& e = r.errors[0];
+    EXPECT_EQ(e.line, GetParam().line) << e.Text().toStdString();
+    EXPECT_TRUE(e.message.contains(QString::fromUtf8(GetParam().why))) << e.Text().toStdString();
+}
+
+const KeyCase KeyCases[] = {
+    {"sensor_takes_all", "circuit = AN1 analog input\nAN1.name = Temperatura w hali\nAN1.unit_of_measurement = °C\n"
+                         "AN1.device_class = temperature\nAN1.state_class = total_increasing\nAN1.icon = mdi:thermometer\n"
+                         "AN1.suggested_display_precision = 2\n", 0, ""},
+    {"before_its_circuit", "IN1.name = Door\nIN1.device_class = door\nIN1.icon = mdi:door\n", 0, ""},
+    {"number_takes_a_unit", "circuit = AO analog output min=0 max=10\nAO.unit_of_measurement = V\nAO.device_class = voltage\n", 0, ""},
+    {"unit_on_a_digital_circuit", "IN1.unit_of_measurement = V\n", 6, "analog"},
+    {"state_class_on_a_digital_circuit", "IN1.state_class = measurement\n", 6, "analog input"},
+    {"state_class_on_an_output", "circuit = AO analog output\nAO.state_class = measurement\n", 7, "analog input"},
+    {"precision_on_an_output", "circuit = AO analog output\nAO.suggested_display_precision = 1\n", 7, "analog input"},
+    {"state_class_unknown", "circuit = AN1 analog input\nAN1.state_class = sometimes\n", 7, "measurement"},
+    {"precision_negative", "circuit = AN1 analog input\nAN1.suggested_display_precision = -1\n", 7, "0 to"},
+    {"icon_without_set", "IN1.icon = door\n", 6, "mdi:"},
+    {"device_class_spelt_wrong", "IN1.device_class = Door Sensor\n", 6, "lower-case"},
+    {"unknown_circuit", "IN9.name = Nothing\n", 6, "no circuit 'IN9'"},
+    {"unknown_key", "IN1.colour = red\n", 6, "not a circuit key"},
+    {"empty_name", "IN1.name =\n", 6, "empty"},
+    {"name_twice", "IN1.name = Door\nIN1.name = Gate\n", 7, "already"},
+};
+INSTANTIATE_TEST_SUITE_P(Lines, CircuitKeys, ::testing::ValuesIn(KeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberCase {
@@ -236,6 +291,31 @@ TEST(BridgeCommandLine, ABadConfigurationExitsTwoNamingTheLine) {
     EXPECT_EQ(good.out, QStringLiteral("configuration OK: 1 controller(s), 4 circuit(s)\n"));
     EXPECT_EQ(Bridge({QStringLiteral("--shard"), QStringLiteral("3/2")}).exit, 2);
     EXPECT_EQ(Bridge({QStringLiteral("--frobnicate")}).exit, 2);
+}
+
+// A file with the given text and mode.
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QString& text, mode_t mode) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.toUtf8());
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), mode);
+    return path;
+}
+
+TEST(BridgeCommandLine, CheckRefusesTwoCircuitsWithOneUniqueId) {
+    QTemporaryDir dir;
+    const QString conf = WriteFile(dir, QStringLiteral("bridge.conf"),
+                                   Head + QStringLiteral("[controller hall]\naddress = 127.0.0.1\ncircuit = 2_IN1 digital input\n"
+                                                         "[controller hall_2]\naddress = 127.0.0.1\ncircuit = IN1 digital input\n"),
+                                   0600);
+    const BridgeRun r = Bridge({QStringLiteral("--config"), conf, QStringLiteral("--check")});
+    EXPECT_EQ(r.exit, 2);
+    // Both places, so that either can be renamed.
+    EXPECT_TRUE(r.err.contains(conf + QStringLiteral(":8: field 'circuit'"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(conf + QStringLiteral(":5"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("quelnet_hall_2_IN1"))) << r.err.toStdString();
 }
 
 TEST(BridgeCommandLine, FromPanelPrintsAConfigurationThatReadsBack) {
