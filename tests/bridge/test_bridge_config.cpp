@@ -332,6 +332,49 @@ TEST(BridgeCommandLine, FromPanelPrintsAConfigurationThatReadsBack) {
     EXPECT_TRUE(back.Ok());
 }
 
+TEST(BridgeCommandLine, FromPanelNamesCircuitsAfterTheLabelsBesideTheirElements) {
+    QTemporaryDir dir;
+    auto element = [](const char* tag, int x, int y, int w, int h, const QString& keys) {
+        return QStringLiteral("{\nx_tp=%1\nx_px=%2\nx_py=%3\nx_pw=%4\nx_ph=%5\n%6}\n")
+            .arg(QString::fromLatin1(tag))
+            .arg(x)
+            .arg(y)
+            .arg(w)
+            .arg(h)
+            .arg(keys);
+    };
+    const QString at = QStringLiteral("ho=127.0.0.1\n%1pr=7080\n%1ps=3958\n");
+    auto on = [&](const char* p, const QString& keys) { return QString::fromLatin1(p) + at.arg(QString::fromLatin1(p)) + keys; };
+    const QString text =
+        // A label right of an indicator, on its row.
+        element("idg", 10, 10, 40, 40, on("id", QStringLiteral("idic=IN3\n"))) +
+        element("tlb", 56, 20, 100, 16, QStringLiteral("t_tx=Światło w hali\n")) +
+        // A label above an analog indicator; a farther one below it loses.
+        element("tlb", 10, 176, 100, 16, QStringLiteral("t_tx=Temperatura\n")) +
+        element("ian", 10, 200, 40, 40, on("ia", QStringLiteral("iaic=AN1\n"))) +
+        element("tlb", 10, 250, 100, 16, QStringLiteral("t_tx=Dalej\n")) +
+        // A button without a label: its caption.
+        element("btn", 300, 10, 60, 30, on("p_", QStringLiteral("p_oc=OUT2\np_ic=IN2\np_cp=Brama\n"))) +
+        // Nothing near enough, or only diagonally.
+        element("idg", 300, 300, 40, 40, on("id", QStringLiteral("idic=IN4\n"))) +
+        element("tlb", 300, 380, 100, 16, QStringLiteral("t_tx=Za daleko\n")) +
+        element("tlb", 345, 345, 100, 16, QStringLiteral("t_tx=Na ukos\n"));
+    const QString path = dir.filePath(QStringLiteral("quelnet_scr.cnf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" + text.toUtf8());
+    f.close();
+    const BridgeRun r = Bridge({QStringLiteral("--from-panel"), path, QStringLiteral("--print-config")});
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("circuit = IN3 digital input 1000\nIN3.name = Światło w hali\n")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("AN1.name = Temperatura\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("IN2.name = Brama\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("OUT2.name = Brama\n"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("IN4.name"))) << r.out.toStdString();
+    EXPECT_TRUE(ParseBridgeConfig(path, r.out).Ok());
+}
+
 TEST(BridgeConfig, ShardsSplitTheControllersWithoutOverlap) {
     QList<ControllerConfig> all;
     for (int i = 0; i < 50; ++i) {
