@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace quelnet::bridge {
 
@@ -57,7 +58,26 @@ private:
     bool m_hasAddress = false;
     QSet<QString> m_names;
     int m_certLine = 0, m_keyLine = 0;
+    int m_passwordLine = 0; // the first password written in the file itself
 };
+
+// How a file's mode lets others than its owner read it ("the group",
+// "others", "the group and others"); empty when it does not. `mode` gets
+// the permission bits.
+QString ReadersBesidesOwner(const QString& path, unsigned* mode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    *mode = unsigned(st.st_mode & 07777);
+    const bool group = st.st_mode & S_IRGRP, others = st.st_mode & S_IROTH;
+    return group && others ? QStringLiteral("the group and others") : group ? QStringLiteral("the group")
+                                                                           : others ? QStringLiteral("others")
+                                                                                    : QString();
+}
+
+QString Octal(unsigned mode) {
+    return QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
+}
 
 bool Parser::Int(int line, const QString& field, const QString& value, long long lo, long long hi,
                  long long& v) {
@@ -90,6 +110,12 @@ QString Parser::ReadSecret(int line, const QString& field, const QString& path) 
         Error(line, field, QStringLiteral("cannot read '%1': %2").arg(full, f.errorString()));
         return {};
     }
+    // As a password file of the broker's own: readable by its owner only.
+    unsigned mode = 0;
+    if (const QString readers = ReadersBesidesOwner(full, &mode); !readers.isEmpty())
+        m_out.warnings << QStringLiteral("%1: mode %2 lets %3 read this password file (%4 on %5:%6); chmod 600 it")
+                              .arg(full, Octal(mode), readers, field, m_file)
+                              .arg(line);
     // The first line, without its end: files written by echo end in a newline.
     QString text = QString::fromUtf8(f.readAll());
     return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
@@ -167,9 +193,17 @@ void Parser::Controller(int line, const QString& key, const QString& value) {
         if (Int(line, key, value, 1, 65535, v))
             m_controller.httpPort = std::uint16_t(v);
     } else if (key == u"password") {
+        if (value == MaskedPassword)
+            Error(line, key, QStringLiteral("'%1' is what --print-config shows for a password: write the password "
+                                            "here, or better in a password_file")
+                                 .arg(value));
         m_controller.password = value;
+        m_controller.passwordFile.clear();
+        if (value != FactoryPassword && m_passwordLine == 0)
+            m_passwordLine = line;
     } else if (key == u"password_file") {
         m_controller.password = ReadSecret(line, key, value);
+        m_controller.passwordFile = value;
     } else if (key == u"circuit") {
         Circuit(line, value);
     } else if (key.contains(u'.')) {
@@ -362,6 +396,13 @@ void Parser::Line(int no, const QString& raw) {
 
 void Parser::Finish() {
     EndController();
+    unsigned mode = 0;
+    if (const QString readers = m_passwordLine > 0 ? ReadersBesidesOwner(m_file, &mode) : QString(); !readers.isEmpty())
+        m_out.warnings << QStringLiteral("%1: mode %2 lets %3 read the password on line %4; keep the passwords in "
+                                         "password files readable by their owner only (see LoadCredential in the "
+                                         "bridge's README), or the file to its owner (chmod 600)")
+                              .arg(m_file, Octal(mode), readers)
+                              .arg(m_passwordLine);
     m_out.config.source = m_file;
     m_out.errors += UniqueIdCollisions(m_out.config);
     const BrokerConfig& b = m_out.config.broker;
@@ -482,11 +523,14 @@ QString FormatBridgeConfig(const BridgeConfig& config) {
     if (!s.stateFile.isEmpty())
         out += QStringLiteral("state_file = ") + s.stateFile + u'\n';
     for (const ControllerConfig& c : config.controllers) {
-        out += QStringLiteral("\n[controller %1]\naddress = %2\nport = %3\nhttp_port = %4\npassword = %5\n")
+        out += QStringLiteral("\n[controller %1]\naddress = %2\nport = %3\nhttp_port = %4\n")
                    .arg(c.name, c.address)
                    .arg(c.port)
-                   .arg(c.httpPort)
-                   .arg(c.password);
+                   .arg(c.httpPort);
+        if (!c.passwordFile.isEmpty())
+            out += QStringLiteral("password_file = ") + c.passwordFile + u'\n';
+        else if (c.password != FactoryPassword)
+            out += QStringLiteral("password = ") + MaskedPassword + u'\n';
         for (const CircuitConfig& k : c.circuits) {
             out += QStringLiteral("circuit = %1 %2 %3 %4")
                        .arg(k.name, k.analog ? QStringLiteral("analog") : QStringLiteral("digital"),

@@ -63,6 +63,7 @@ struct ControllerConfig {
     std::uint16_t port = 7080;
     std::uint16_t httpPort = 80; // its web page, Home Assistant's configuration_url
     QString password = FactoryPassword;
+    QString passwordFile; // as written, when the password came from a file
     QList<CircuitConfig> circuits;
     int line = 0;
 };
@@ -88,7 +89,9 @@ struct ConfigError {
 struct ConfigResult {
     BridgeConfig config;
     QList<ConfigError> errors;
-    QList<ConfigError> warnings; // the configuration is usable, but see to these
+    // The configuration is usable, but see to these: whole lines, such as a
+    // password that the group or others may read.
+    QStringList warnings;
     bool Ok() const { return errors.isEmpty(); }
 };
 
@@ -115,8 +118,11 @@ QList<ConfigError> UniqueIdCollisions(const BridgeConfig& config);
 // "[controller NAME]", with the file and line where it was configured.
 QString Where(const BridgeConfig& config, const ControllerConfig& controller);
 
-// The configuration in the file's own format (passwords are written as they
-// were given, so that a derived configuration can be used as it stands).
+// The configuration in the file's own format. No secret is written out: a
+// password file is named, a password written in the configuration (or taken
+// from a panel) shows as MaskedPassword, which the parser refuses, and the
+// factory password is left out (it is what a controller without one gets).
+inline const QString MaskedPassword = QStringLiteral("********");
 QString FormatBridgeConfig(const BridgeConfig& config);
 
 // Keeps the controllers of shard `index` (0-based) out of `count`: a stable

@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
     ConfigResult read;
     if (o.explicitConfig || o.panel.isEmpty())
         read = ReadBridgeConfig(o.config);
+    for (const QString& warning : read.warnings)
+        LogWarning(warning);
     for (const ConfigError& e : read.errors)
         std::fprintf(stderr, "%s\n", e.Text().toUtf8().constData());
     if (!read.Ok())

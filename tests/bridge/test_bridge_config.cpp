@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -96,6 +97,8 @@ const BadCase BadCases[] = {
      "[controller hall]\naddress = h\ncircuit = 2_IN1 digital input\n"
      "[controller hall_2]\naddress = h\ncircuit = IN1 digital input\n",
      8, "circuit"},
+    {"password_as_print_config_masks_it", "[controller x]\naddress = h\npassword = ********\ncircuit = IN1 digital input\n",
+     5, "password"},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, BadConfig, ::testing::ValuesIn(BadCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -316,6 +319,75 @@ TEST(BridgeCommandLine, CheckRefusesTwoCircuitsWithOneUniqueId) {
     EXPECT_TRUE(r.err.contains(conf + QStringLiteral(":8: field 'circuit'"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(conf + QStringLiteral(":5"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("quelnet_hall_2_IN1"))) << r.err.toStdString();
+}
+
+TEST(BridgeCommandLine, PrintConfigShowsNoPassword) {
+    QTemporaryDir dir;
+    WriteFile(dir, QStringLiteral("yard.pass"), QStringLiteral("Yard-Secret\n"), 0600);
+    WriteFile(dir, QStringLiteral("broker.pass"), QStringLiteral("Broker-Secret\n"), 0600);
+    const QString conf = WriteFile(
+        dir, QStringLiteral("bridge.conf"),
+        QStringLiteral("[broker]\nhost = 127.0.0.1\nuser = bridge\npassword_file = broker.pass\n"
+                       "[controller hall]\naddress = 127.0.0.1\npassword = Hall-Secret\ncircuit = IN1 digital input\n"
+                       "[controller yard]\naddress = 127.0.0.1\npassword_file = yard.pass\ncircuit = IN1 digital input\n"
+                       "[controller shed]\naddress = 127.0.0.1\ncircuit = IN1 digital input\n"),
+        0600);
+    const BridgeRun r = Bridge({QStringLiteral("--config"), conf, QStringLiteral("--print-config")});
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Secret"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("[controller hall]\naddress = 127.0.0.1\nport = 7080\nhttp_port = 80\npassword = ********\n")))
+        << r.out.toStdString();
+    // A password file is named, not read out; the factory password is no secret.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("password_file = yard.pass\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("password_file = broker.pass\n"))) << r.out.toStdString();
+    const ConfigResult back = ParseBridgeConfig(conf, r.out);
+    ASSERT_EQ(back.errors.size(), 1);
+    EXPECT_EQ(back.errors[0].field, QStringLiteral("password"));
+    EXPECT_TRUE(back.errors[0].message.contains(QStringLiteral("--print-config"))) << back.errors[0].Text().toStdString();
+}
+
+TEST(BridgeCommandLine, PasswordsOthersMayReadAreWarnedOf) {
+    QTemporaryDir dir;
+    const QString hall = QStringLiteral("[controller hall]\naddress = 127.0.0.1\nport = %1\n%2\ncircuit = IN1 digital input\n");
+    const QString closed = QString::number(1); // nobody listens on port 1 of 127.0.0.1
+    const QString open = WriteFile(dir, QStringLiteral("open.conf"),
+                                   Head + QStringLiteral("port = %1\n").arg(closed) +
+                                       hall.arg(closed, QStringLiteral("password = Hall-Secret")),
+                                   0644);
+    BridgeRun r = Bridge({QStringLiteral("--config"), open, QStringLiteral("--check")});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_TRUE(r.err.contains(open) && r.err.contains(QStringLiteral("0644"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Hall-Secret")));
+
+    // A password file the group may read.
+    const QString pass = WriteFile(dir, QStringLiteral("hall.pass"), QStringLiteral("Hall-Secret\n"), 0640);
+    const QString viaFile = WriteFile(dir, QStringLiteral("file.conf"),
+                                      Head + hall.arg(closed, QStringLiteral("password_file = hall.pass")), 0644);
+    r = Bridge({QStringLiteral("--config"), viaFile, QStringLiteral("--check")});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_TRUE(r.err.contains(pass) && r.err.contains(QStringLiteral("0640"))) << r.err.toStdString();
+    // The configuration itself holds no password.
+    EXPECT_FALSE(r.err.contains(QStringLiteral("0644"))) << r.err.toStdString();
+
+    // Kept to their owner, or holding only the factory password: not a word.
+    ::chmod(QFile::encodeName(pass).constData(), 0600);
+    EXPECT_TRUE(Bridge({QStringLiteral("--config"), viaFile, QStringLiteral("--check")}).err.isEmpty());
+    const QString factory = WriteFile(dir, QStringLiteral("factory.conf"),
+                                      Head + hall.arg(closed, QStringLiteral("password = 3958")), 0644);
+    EXPECT_TRUE(Bridge({QStringLiteral("--config"), factory, QStringLiteral("--check")}).err.isEmpty());
+
+    // At start, too.
+    QProcess bridge;
+    bridge.start(QStringLiteral(QUELNET_BRIDGE_EXE), {QStringLiteral("--config"), open});
+    QString err;
+    QDeadlineTimer deadline(10000);
+    while (!err.contains(QStringLiteral("0644")) && !deadline.hasExpired() && bridge.state() != QProcess::NotRunning) {
+        bridge.waitForReadyRead(100);
+        err += QString::fromUtf8(bridge.readAllStandardError());
+    }
+    EXPECT_TRUE(err.contains(open) && err.contains(QStringLiteral("0644"))) << err.toStdString();
+    bridge.terminate();
+    EXPECT_TRUE(bridge.waitForFinished(20000));
 }
 
 TEST(BridgeCommandLine, FromPanelPrintsAConfigurationThatReadsBack) {
