@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <sys/prctl.h>
 
 using namespace quelnet::bridge;
 
@@ -69,6 +70,9 @@ bool ParseShard(const QString& text, Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The bridge holds passwords: no core file carries them, and no process
+    // of the same user may read its memory (the unit also sets LimitCORE=0).
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     // Before any thread exists, so that every thread inherits the mask.
     Bridge::BlockStopSignals();
     QCoreApplication app(argc, argv);

@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace quelnet::bridge {
@@ -388,6 +390,51 @@ TEST(BridgeCommandLine, PasswordsOthersMayReadAreWarnedOf) {
     EXPECT_TRUE(err.contains(open) && err.contains(QStringLiteral("0644"))) << err.toStdString();
     bridge.terminate();
     EXPECT_TRUE(bridge.waitForFinished(20000));
+}
+
+// With core files written to the working folder (as here, core_pattern
+// "core"), a bridge that crashes leaves none: a core file would carry the
+// passwords it holds.
+TEST(BridgeCommandLine, ACrashedBridgeLeavesNoCoreFile) {
+    QFile pattern(QStringLiteral("/proc/sys/kernel/core_pattern"));
+    if (!pattern.open(QIODevice::ReadOnly) || pattern.readAll().startsWith('|'))
+        GTEST_SKIP() << "core files go to a program here";
+    QTemporaryDir dir;
+    auto cores = [&] { return QDir(dir.path()).entryList({QStringLiteral("core*")}, QDir::Files); };
+    auto allowCores = [] {
+        rlimit limit{};
+        getrlimit(RLIMIT_CORE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_CORE, &limit);
+    };
+    // Whether this machine writes a core file for an ordinary process.
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.setChildProcessModifier(allowCores);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("kill -SEGV $$")});
+    shell.waitForFinished(30000);
+    if (cores().isEmpty())
+        GTEST_SKIP() << "no core files are written here";
+    for (const QString& core : cores())
+        QFile::remove(dir.filePath(core));
+
+    const QString conf = WriteFile(dir, QStringLiteral("bridge.conf"),
+                                   QStringLiteral("[broker]\nhost = 127.0.0.1\nport = 1\n[controller hall]\n"
+                                                  "address = 127.0.0.1\nport = 1\npassword = Hall-Secret\n"
+                                                  "circuit = IN1 digital input\n"),
+                                   0600);
+    QProcess bridge;
+    bridge.setWorkingDirectory(dir.path());
+    bridge.setChildProcessModifier(allowCores);
+    bridge.start(QStringLiteral(QUELNET_BRIDGE_EXE), {QStringLiteral("--config"), conf});
+    ASSERT_TRUE(bridge.waitForStarted(10000));
+    // Running: it has said something about the broker or the controller.
+    bridge.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(bridge.waitForReadyRead(10000));
+    ::kill(pid_t(bridge.processId()), SIGSEGV);
+    ASSERT_TRUE(bridge.waitForFinished(30000));
+    EXPECT_EQ(bridge.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(cores().isEmpty()) << cores().join(u' ').toStdString();
 }
 
 TEST(BridgeCommandLine, FromPanelPrintsAConfigurationThatReadsBack) {
