@@ -67,9 +67,10 @@ int Bridge::Run() {
         if (retained) {
             if (!payload.isEmpty() && !retainedSeen.contains(topic)) {
                 retainedSeen.insert(topic);
-                LogWarning(QStringLiteral("%1: a retained command is ignored (only live commands switch outputs); "
-                                          "remove it with: mosquitto_pub -r -n -t '%1'")
-                               .arg(ShownField(topic)));
+                LogWarning(
+                    QStringLiteral("%1: a retained command is ignored (only live commands switch outputs); "
+                                   "remove it with: mosquitto_pub -r -n -t '%1'")
+                        .arg(ShownField(topic)));
             }
             return;
         }

@@ -70,9 +70,10 @@ QString ReadersBesidesOwner(const QString& path, unsigned* mode) {
         return {};
     *mode = unsigned(st.st_mode & 07777);
     const bool group = st.st_mode & S_IRGRP, others = st.st_mode & S_IROTH;
-    return group && others ? QStringLiteral("the group and others") : group ? QStringLiteral("the group")
-                                                                           : others ? QStringLiteral("others")
-                                                                                    : QString();
+    return group && others ? QStringLiteral("the group and others")
+           : group         ? QStringLiteral("the group")
+           : others        ? QStringLiteral("others")
+                           : QString();
 }
 
 QString Octal(unsigned mode) {
@@ -93,7 +94,8 @@ bool Parser::Int(int line, const QString& field, const QString& value, long long
 bool Parser::Real(int line, const QString& field, const QString& value, double& v) {
     const std::optional<double> number = ReadNumber(value.toUtf8());
     if (!number) {
-        Error(line, field, QStringLiteral("'%1' is not a number (digits, '.' as the decimal point)").arg(value));
+        Error(line, field,
+              QStringLiteral("'%1' is not a number (digits, '.' as the decimal point)").arg(value));
         return false;
     }
     v = *number;
@@ -113,7 +115,8 @@ QString Parser::ReadSecret(int line, const QString& field, const QString& path) 
     // As a password file of the broker's own: readable by its owner only.
     unsigned mode = 0;
     if (const QString readers = ReadersBesidesOwner(full, &mode); !readers.isEmpty())
-        m_out.warnings << QStringLiteral("%1: mode %2 lets %3 read this password file (%4 on %5:%6); chmod 600 it")
+        m_out.warnings << QStringLiteral(
+                              "%1: mode %2 lets %3 read this password file (%4 on %5:%6); chmod 600 it")
                               .arg(full, Octal(mode), readers, field, m_file)
                               .arg(line);
     // The first line, without its end: files written by echo end in a newline.
@@ -194,9 +197,10 @@ void Parser::Controller(int line, const QString& key, const QString& value) {
             m_controller.httpPort = std::uint16_t(v);
     } else if (key == u"password") {
         if (value == MaskedPassword)
-            Error(line, key, QStringLiteral("'%1' is what --print-config shows for a password: write the password "
-                                            "here, or better in a password_file")
-                                 .arg(value));
+            Error(line, key,
+                  QStringLiteral("'%1' is what --print-config shows for a password: write the password "
+                                 "here, or better in a password_file")
+                      .arg(value));
         m_controller.password = value;
         m_controller.passwordFile.clear();
         if (value != FactoryPassword && m_passwordLine == 0)
@@ -284,7 +288,8 @@ void Parser::CircuitKeys() {
         auto c = std::find_if(m_controller.circuits.begin(), m_controller.circuits.end(),
                               [&](const CircuitConfig& c) { return c.name == k.circuit; });
         if (c == m_controller.circuits.end()) {
-            Error(k.line, field, QStringLiteral("no circuit '%1' in [controller %2]").arg(k.circuit, m_controller.name));
+            Error(k.line, field,
+                  QStringLiteral("no circuit '%1' in [controller %2]").arg(k.circuit, m_controller.name));
             continue;
         }
         if (const int first = seen.value(field); first > 0) {
@@ -304,29 +309,36 @@ void Parser::CircuitKeys() {
         } else if (k.key == u"device_class") {
             if (!deviceClass.match(k.value).hasMatch())
                 Error(k.line, field,
-                      QStringLiteral("'%1': one of Home Assistant's device classes, in lower-case letters, digits and _")
+                      QStringLiteral(
+                          "'%1': one of Home Assistant's device classes, in lower-case letters, digits and _")
                           .arg(k.value));
             c->deviceClass = k.value;
         } else if (k.key == u"state_class") {
             if (!sensor)
                 Error(k.line, field, QStringLiteral("only an analog input has a state class"));
             else if (!stateClasses.contains(k.value))
-                Error(k.line, field, QStringLiteral("'%1': %2").arg(k.value, stateClasses.join(QStringLiteral(", "))));
+                Error(k.line, field,
+                      QStringLiteral("'%1': %2").arg(k.value, stateClasses.join(QStringLiteral(", "))));
             c->stateClass = k.value;
         } else if (k.key == u"icon") {
             if (!icon.match(k.value).hasMatch())
-                Error(k.line, field, QStringLiteral("'%1': an icon is named SET:NAME, such as mdi:thermometer").arg(k.value));
+                Error(
+                    k.line, field,
+                    QStringLiteral("'%1': an icon is named SET:NAME, such as mdi:thermometer").arg(k.value));
             c->icon = k.value;
         } else if (k.key == u"suggested_display_precision") {
             long long v = 0;
             if (!sensor)
-                Error(k.line, field, QStringLiteral("only an analog input has it (an analog output shows its step's decimals)"));
+                Error(k.line, field,
+                      QStringLiteral(
+                          "only an analog input has it (an analog output shows its step's decimals)"));
             else if (Int(k.line, field, k.value, 0, 15, v))
                 c->displayPrecision = int(v);
         } else {
             Error(k.line, field,
-                  QStringLiteral("'%1' is not a circuit key (name, unit_of_measurement, device_class, state_class, "
-                                 "icon, suggested_display_precision)")
+                  QStringLiteral(
+                      "'%1' is not a circuit key (name, unit_of_measurement, device_class, state_class, "
+                      "icon, suggested_display_precision)")
                       .arg(k.key));
         }
     }
@@ -397,10 +409,12 @@ void Parser::Line(int no, const QString& raw) {
 void Parser::Finish() {
     EndController();
     unsigned mode = 0;
-    if (const QString readers = m_passwordLine > 0 ? ReadersBesidesOwner(m_file, &mode) : QString(); !readers.isEmpty())
-        m_out.warnings << QStringLiteral("%1: mode %2 lets %3 read the password on line %4; keep the passwords in "
-                                         "password files readable by their owner only (see LoadCredential in the "
-                                         "bridge's README), or the file to its owner (chmod 600)")
+    if (const QString readers = m_passwordLine > 0 ? ReadersBesidesOwner(m_file, &mode) : QString();
+        !readers.isEmpty())
+        m_out.warnings << QStringLiteral(
+                              "%1: mode %2 lets %3 read the password on line %4; keep the passwords in "
+                              "password files readable by their owner only (see LoadCredential in the "
+                              "bridge's README), or the file to its owner (chmod 600)")
                               .arg(m_file, Octal(mode), readers)
                               .arg(m_passwordLine);
     m_out.config.source = m_file;
@@ -456,11 +470,12 @@ QList<ConfigError> UniqueIdCollisions(const BridgeConfig& config) {
             QString there = config.source;
             if (first->circuit->line > 0)
                 there += u':' + QString::number(first->circuit->line);
-            errors.append({config.source, k.line, QStringLiteral("circuit"),
-                           QStringLiteral("%1 in [controller %2] gets the unique_id '%3' that %4 in [controller %5] "
-                                          "(%6) has already: Home Assistant would take them for one entity; "
-                                          "rename one of the controllers or circuits")
-                               .arg(k.name, c.name, id, first->circuit->name, first->controller->name, there)});
+            errors.append(
+                {config.source, k.line, QStringLiteral("circuit"),
+                 QStringLiteral("%1 in [controller %2] gets the unique_id '%3' that %4 in [controller %5] "
+                                "(%6) has already: Home Assistant would take them for one entity; "
+                                "rename one of the controllers or circuits")
+                     .arg(k.name, c.name, id, first->circuit->name, first->controller->name, there)});
         }
     return errors;
 }
@@ -548,7 +563,8 @@ QString FormatBridgeConfig(const BridgeConfig& config) {
             key("device_class", k.deviceClass);
             key("state_class", k.stateClass);
             key("icon", k.icon);
-            key("suggested_display_precision", k.displayPrecision >= 0 ? QString::number(k.displayPrecision) : QString());
+            key("suggested_display_precision",
+                k.displayPrecision >= 0 ? QString::number(k.displayPrecision) : QString());
         }
     }
     return out;

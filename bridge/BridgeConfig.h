@@ -46,11 +46,11 @@ struct CircuitConfig {
 
     // How Home Assistant shows the entity ("CIRCUIT.KEY = VALUE" lines);
     // empty (or -1) leaves the key out of the discovery.
-    QString friendlyName;     // name (else the circuit's name)
-    QString unit;             // unit_of_measurement (analog)
-    QString deviceClass;      // device_class
-    QString stateClass;       // state_class (analog inputs; else measurement)
-    QString icon;             // icon, "mdi:NAME"
+    QString friendlyName;      // name (else the circuit's name)
+    QString unit;              // unit_of_measurement (analog)
+    QString deviceClass;       // device_class
+    QString stateClass;        // state_class (analog inputs; else measurement)
+    QString icon;              // icon, "mdi:NAME"
     int displayPrecision = -1; // suggested_display_precision (analog inputs)
 };
 

@@ -12,7 +12,8 @@ DiscoveryPublisher::DiscoveryPublisher(const BridgeConfig& config, IPublisher& o
       m_ledger(config.bridge.stateFile.isEmpty() ? DiscoveryLedger::DefaultPath(config.broker.clientId)
                                                  : config.bridge.stateFile) {}
 
-void DiscoveryPublisher::Publish(const ControllerConfig& controller, const Identity& identity, bool ownSerial) {
+void DiscoveryPublisher::Publish(const ControllerConfig& controller, const Identity& identity,
+                                 bool ownSerial) {
     for (const CircuitConfig& k : controller.circuits) {
         const DiscoveryMessage m = Discovery(m_config.bridge, controller, k, identity, ownSerial);
         m_out.Publish(m.topic, m.payload, true);
@@ -53,7 +54,8 @@ void DiscoveryPublisher::Identified(const ControllerConfig& controller, const Id
             known->board == identity.board)
             return;
         m_identities.insert(controller.name, identity);
-        m_serials.removeIf([&](QHash<QString, QString>::iterator owner) { return owner.value() == controller.name; });
+        m_serials.removeIf(
+            [&](QHash<QString, QString>::iterator owner) { return owner.value() == controller.name; });
         if (!identity.serial.isEmpty()) {
             first = m_serials.value(identity.serial);
             if (first.isEmpty())
@@ -63,12 +65,14 @@ void DiscoveryPublisher::Identified(const ControllerConfig& controller, const Id
     if (!first.isEmpty()) {
         const auto other = std::find_if(m_config.controllers.cbegin(), m_config.controllers.cend(),
                                         [&](const ControllerConfig& c) { return c.name == first; });
-        LogWarning(QStringLiteral("%1 tells the serial number %2 that %3 told before: two controllers with one serial "
-                                  "number (a copied configuration?) or one controller configured twice; kept as two "
-                                  "devices in Home Assistant")
+        LogWarning(QStringLiteral(
+                       "%1 tells the serial number %2 that %3 told before: two controllers with one serial "
+                       "number (a copied configuration?) or one controller configured twice; kept as two "
+                       "devices in Home Assistant")
                        .arg(Where(m_config, controller), identity.serial,
-                            other != m_config.controllers.cend() ? Where(m_config, *other)
-                                                                 : QStringLiteral("[controller %1]").arg(first)));
+                            other != m_config.controllers.cend()
+                                ? Where(m_config, *other)
+                                : QStringLiteral("[controller %1]").arg(first)));
     }
     Publish(controller, identity, first.isEmpty());
 }

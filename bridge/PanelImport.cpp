@@ -142,7 +142,8 @@ std::uint32_t Period(std::uint32_t refresh) {
     return std::uint32_t(RunPoller::NextFresh(0, refresh));
 }
 
-CircuitConfig Circuit(const QString& name, bool analog, bool output, std::uint32_t periodMs, const QString& label) {
+CircuitConfig Circuit(const QString& name, bool analog, bool output, std::uint32_t periodMs,
+                      const QString& label) {
     CircuitConfig c;
     c.name = name;
     c.analog = analog;
@@ -202,10 +203,13 @@ PanelImport ImportPanel(const QString& path) {
             AddDigital(out, b, label.isEmpty() ? ShownField(b.sCaption.simplified()) : label);
             break;
         }
-        case KindDSign: AddDigital(out, r.ES_DSigns[s], label); break;
+        case KindDSign:
+            AddDigital(out, r.ES_DSigns[s], label);
+            break;
         case KindASign: {
             const TES_ASign& a = r.ES_ASigns[s];
-            out.Add(a.sHost, a.sPort, a.sPass, Circuit(a.sI_ACir, true, a.sI_Conn == 1, Period(a.sI_Refr), label));
+            out.Add(a.sHost, a.sPort, a.sPass,
+                    Circuit(a.sI_ACir, true, a.sI_Conn == 1, Period(a.sI_Refr), label));
             break;
         }
         case KindTrack: {

@@ -99,7 +99,8 @@ Command ParseCommand(const CircuitConfig& circuit, const QByteArray& payload) {
     // room for the decimal fractions a double cannot hold exactly.
     const double steps = v ? (*v - circuit.min) / circuit.step : 0;
     if (!v || *v < circuit.min || *v > circuit.max || std::abs(steps - std::round(steps)) > 1e-6) {
-        c.why = QStringLiteral("%1 takes a number from %2 to %3 in steps of %4 ('.' as the decimal point), not '%5'")
+        c.why = QStringLiteral(
+                    "%1 takes a number from %2 to %3 in steps of %4 ('.' as the decimal point), not '%5'")
                     .arg(circuit.name)
                     .arg(circuit.min)
                     .arg(circuit.max)
@@ -116,8 +117,8 @@ QString UniqueId(const BridgeSettings& s, const QString& controller, const QStri
     return Flat(s.prefix) + u'_' + controller + u'_' + circuit;
 }
 
-DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& controller, const CircuitConfig& circuit,
-                           const Identity& identity, bool ownSerial) {
+DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& controller,
+                           const CircuitConfig& circuit, const Identity& identity, bool ownSerial) {
     const QString node = Flat(s.prefix) + u'_' + controller.name;
     const QString component = Component(circuit);
     // The controller's own web page.
@@ -135,7 +136,8 @@ DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& cont
         device[QStringLiteral("configuration_url")] = page.toString();
     if (!identity.serial.isEmpty()) {
         if (ownSerial)
-            device[QStringLiteral("identifiers")] = QJsonArray{node, QStringLiteral("quelnet_serial_") + identity.serial};
+            device[QStringLiteral("identifiers")] =
+                QJsonArray{node, QStringLiteral("quelnet_serial_") + identity.serial};
         device[QStringLiteral("serial_number")] = identity.serial;
     }
     if (!identity.board.isEmpty()) {

@@ -57,7 +57,7 @@ struct DiscoveryMessage {
 // what the controller told about itself. `ownSerial` false: another
 // controller has told the same serial number, which then does not identify
 // this device (Home Assistant would merge the two).
-DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& controller, const CircuitConfig& circuit,
-                           const Identity& identity, bool ownSerial = true);
+DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& controller,
+                           const CircuitConfig& circuit, const Identity& identity, bool ownSerial = true);
 
 } // namespace quelnet::bridge

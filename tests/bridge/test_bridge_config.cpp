@@ -5,10 +5,10 @@
 #include "bridge/PanelImport.h"
 #include "bridge/Topics.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -82,8 +82,10 @@ const BadCase BadCases[] = {
     {"prefix_with_wildcard", "[bridge]\nprefix = a/#\n%HALL%", 4, "prefix"},
     {"controller_without_address", "[controller x]\ncircuit = IN1 digital input\n", 3, "address"},
     {"controller_without_circuit", "[controller x]\naddress = 127.0.0.1\n", 3, "circuit"},
-    {"controller_named_bridge", "[controller bridge]\naddress = h\ncircuit = IN1 digital input\n", 3, "controller"},
-    {"controller_twice", "%HALL%[controller hall]\naddress = h\ncircuit = IN1 digital input\n", 6, "controller"},
+    {"controller_named_bridge", "[controller bridge]\naddress = h\ncircuit = IN1 digital input\n", 3,
+     "controller"},
+    {"controller_twice", "%HALL%[controller hall]\naddress = h\ncircuit = IN1 digital input\n", 6,
+     "controller"},
     {"circuit_name_too_long", "%HALL%circuit = INPUT1234 digital input\n", 6, "circuit"},
     {"circuit_name_with_slash", "%HALL%circuit = IN/1 digital input\n", 6, "circuit"},
     {"circuit_twice", "%HALL%circuit = IN1 digital output\n", 6, "circuit"},
@@ -93,14 +95,15 @@ const BadCase BadCases[] = {
     {"range_on_an_input", "%HALL%circuit = AN1 analog input 100 min=1\n", 6, "circuit"},
     {"range_upside_down", "%HALL%circuit = AO analog output 100 min=5 max=1\n", 6, "circuit"},
     {"range_not_a_number", "%HALL%circuit = AO analog output 100 max=ten\n", 6, "circuit max"},
-    {"client_certificate_without_key", "cert_file = /etc/hostname\nca_file = /etc/hostname\n%HALL%", 3, "cert_file"},
+    {"client_certificate_without_key", "cert_file = /etc/hostname\nca_file = /etc/hostname\n%HALL%", 3,
+     "cert_file"},
     // quelnet_hall_2_IN1 both times: one entity in Home Assistant.
     {"unique_ids_alike",
      "[controller hall]\naddress = h\ncircuit = 2_IN1 digital input\n"
      "[controller hall_2]\naddress = h\ncircuit = IN1 digital input\n",
      8, "circuit"},
-    {"password_as_print_config_masks_it", "[controller x]\naddress = h\npassword = ********\ncircuit = IN1 digital input\n",
-     5, "password"},
+    {"password_as_print_config_masks_it",
+     "[controller x]\naddress = h\npassword = ********\ncircuit = IN1 digital input\n", 5, "password"},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, BadConfig, ::testing::ValuesIn(BadCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -133,15 +136,21 @@ TEST_P(CircuitKeys, AreTakenWhereTheEntityHasThem) {
 }
 
 const KeyCase KeyCases[] = {
-    {"sensor_takes_all", "circuit = AN1 analog input\nAN1.name = Temperatura w hali\nAN1.unit_of_measurement = °C\n"
-                         "AN1.device_class = temperature\nAN1.state_class = total_increasing\nAN1.icon = mdi:thermometer\n"
-                         "AN1.suggested_display_precision = 2\n", 0, ""},
+    {"sensor_takes_all",
+     "circuit = AN1 analog input\nAN1.name = Temperatura w hali\nAN1.unit_of_measurement = °C\n"
+     "AN1.device_class = temperature\nAN1.state_class = total_increasing\nAN1.icon = mdi:thermometer\n"
+     "AN1.suggested_display_precision = 2\n",
+     0, ""},
     {"before_its_circuit", "IN1.name = Door\nIN1.device_class = door\nIN1.icon = mdi:door\n", 0, ""},
-    {"number_takes_a_unit", "circuit = AO analog output min=0 max=10\nAO.unit_of_measurement = V\nAO.device_class = voltage\n", 0, ""},
+    {"number_takes_a_unit",
+     "circuit = AO analog output min=0 max=10\nAO.unit_of_measurement = V\nAO.device_class = voltage\n", 0,
+     ""},
     {"unit_on_a_digital_circuit", "IN1.unit_of_measurement = V\n", 6, "analog"},
     {"state_class_on_a_digital_circuit", "IN1.state_class = measurement\n", 6, "analog input"},
-    {"state_class_on_an_output", "circuit = AO analog output\nAO.state_class = measurement\n", 7, "analog input"},
-    {"precision_on_an_output", "circuit = AO analog output\nAO.suggested_display_precision = 1\n", 7, "analog input"},
+    {"state_class_on_an_output", "circuit = AO analog output\nAO.state_class = measurement\n", 7,
+     "analog input"},
+    {"precision_on_an_output", "circuit = AO analog output\nAO.suggested_display_precision = 1\n", 7,
+     "analog input"},
     {"state_class_unknown", "circuit = AN1 analog input\nAN1.state_class = sometimes\n", 7, "measurement"},
     {"precision_negative", "circuit = AN1 analog input\nAN1.suggested_display_precision = -1\n", 7, "0 to"},
     {"icon_without_set", "IN1.icon = door\n", 6, "mdi:"},
@@ -311,10 +320,11 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QString& 
 
 TEST(BridgeCommandLine, CheckRefusesTwoCircuitsWithOneUniqueId) {
     QTemporaryDir dir;
-    const QString conf = WriteFile(dir, QStringLiteral("bridge.conf"),
-                                   Head + QStringLiteral("[controller hall]\naddress = 127.0.0.1\ncircuit = 2_IN1 digital input\n"
-                                                         "[controller hall_2]\naddress = 127.0.0.1\ncircuit = IN1 digital input\n"),
-                                   0600);
+    const QString conf = WriteFile(
+        dir, QStringLiteral("bridge.conf"),
+        Head + QStringLiteral("[controller hall]\naddress = 127.0.0.1\ncircuit = 2_IN1 digital input\n"
+                              "[controller hall_2]\naddress = 127.0.0.1\ncircuit = IN1 digital input\n"),
+        0600);
     const BridgeRun r = Bridge({QStringLiteral("--config"), conf, QStringLiteral("--check")});
     EXPECT_EQ(r.exit, 2);
     // Both places, so that either can be renamed.
@@ -329,15 +339,17 @@ TEST(BridgeCommandLine, PrintConfigShowsNoPassword) {
     WriteFile(dir, QStringLiteral("broker.pass"), QStringLiteral("Broker-Secret\n"), 0600);
     const QString conf = WriteFile(
         dir, QStringLiteral("bridge.conf"),
-        QStringLiteral("[broker]\nhost = 127.0.0.1\nuser = bridge\npassword_file = broker.pass\n"
-                       "[controller hall]\naddress = 127.0.0.1\npassword = Hall-Secret\ncircuit = IN1 digital input\n"
-                       "[controller yard]\naddress = 127.0.0.1\npassword_file = yard.pass\ncircuit = IN1 digital input\n"
-                       "[controller shed]\naddress = 127.0.0.1\ncircuit = IN1 digital input\n"),
+        QStringLiteral(
+            "[broker]\nhost = 127.0.0.1\nuser = bridge\npassword_file = broker.pass\n"
+            "[controller hall]\naddress = 127.0.0.1\npassword = Hall-Secret\ncircuit = IN1 digital input\n"
+            "[controller yard]\naddress = 127.0.0.1\npassword_file = yard.pass\ncircuit = IN1 digital input\n"
+            "[controller shed]\naddress = 127.0.0.1\ncircuit = IN1 digital input\n"),
         0600);
     const BridgeRun r = Bridge({QStringLiteral("--config"), conf, QStringLiteral("--print-config")});
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("Secret"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("[controller hall]\naddress = 127.0.0.1\nport = 7080\nhttp_port = 80\npassword = ********\n")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral(
+        "[controller hall]\naddress = 127.0.0.1\nport = 7080\nhttp_port = 80\npassword = ********\n")))
         << r.out.toStdString();
     // A password file is named, not read out; the factory password is no secret.
     EXPECT_TRUE(r.out.contains(QStringLiteral("password_file = yard.pass\n"))) << r.out.toStdString();
@@ -345,12 +357,14 @@ TEST(BridgeCommandLine, PrintConfigShowsNoPassword) {
     const ConfigResult back = ParseBridgeConfig(conf, r.out);
     ASSERT_EQ(back.errors.size(), 1);
     EXPECT_EQ(back.errors[0].field, QStringLiteral("password"));
-    EXPECT_TRUE(back.errors[0].message.contains(QStringLiteral("--print-config"))) << back.errors[0].Text().toStdString();
+    EXPECT_TRUE(back.errors[0].message.contains(QStringLiteral("--print-config")))
+        << back.errors[0].Text().toStdString();
 }
 
 TEST(BridgeCommandLine, PasswordsOthersMayReadAreWarnedOf) {
     QTemporaryDir dir;
-    const QString hall = QStringLiteral("[controller hall]\naddress = 127.0.0.1\nport = %1\n%2\ncircuit = IN1 digital input\n");
+    const QString hall = QStringLiteral(
+        "[controller hall]\naddress = 127.0.0.1\nport = %1\n%2\ncircuit = IN1 digital input\n");
     const QString closed = QString::number(1); // nobody listens on port 1 of 127.0.0.1
     const QString open = WriteFile(dir, QStringLiteral("open.conf"),
                                    Head + QStringLiteral("port = %1\n").arg(closed) +
@@ -363,8 +377,9 @@ TEST(BridgeCommandLine, PasswordsOthersMayReadAreWarnedOf) {
 
     // A password file the group may read.
     const QString pass = WriteFile(dir, QStringLiteral("hall.pass"), QStringLiteral("Hall-Secret\n"), 0640);
-    const QString viaFile = WriteFile(dir, QStringLiteral("file.conf"),
-                                      Head + hall.arg(closed, QStringLiteral("password_file = hall.pass")), 0644);
+    const QString viaFile =
+        WriteFile(dir, QStringLiteral("file.conf"),
+                  Head + hall.arg(closed, QStringLiteral("password_file = hall.pass")), 0644);
     r = Bridge({QStringLiteral("--config"), viaFile, QStringLiteral("--check")});
     EXPECT_EQ(r.exit, 0);
     EXPECT_TRUE(r.err.contains(pass) && r.err.contains(QStringLiteral("0640"))) << r.err.toStdString();
@@ -383,7 +398,8 @@ TEST(BridgeCommandLine, PasswordsOthersMayReadAreWarnedOf) {
     bridge.start(QStringLiteral(QUELNET_BRIDGE_EXE), {QStringLiteral("--config"), open});
     QString err;
     QDeadlineTimer deadline(10000);
-    while (!err.contains(QStringLiteral("0644")) && !deadline.hasExpired() && bridge.state() != QProcess::NotRunning) {
+    while (!err.contains(QStringLiteral("0644")) && !deadline.hasExpired() &&
+           bridge.state() != QProcess::NotRunning) {
         bridge.waitForReadyRead(100);
         err += QString::fromUtf8(bridge.readAllStandardError());
     }
@@ -463,7 +479,9 @@ TEST(BridgeCommandLine, FromPanelNamesCircuitsAfterTheLabelsBesideTheirElements)
             .arg(keys);
     };
     const QString at = QStringLiteral("ho=127.0.0.1\n%1pr=7080\n%1ps=3958\n");
-    auto on = [&](const char* p, const QString& keys) { return QString::fromLatin1(p) + at.arg(QString::fromLatin1(p)) + keys; };
+    auto on = [&](const char* p, const QString& keys) {
+        return QString::fromLatin1(p) + at.arg(QString::fromLatin1(p)) + keys;
+    };
     const QString text =
         // A label right of an indicator, on its row.
         element("idg", 10, 10, 40, 40, on("id", QStringLiteral("idic=IN3\n"))) +
@@ -485,7 +503,8 @@ TEST(BridgeCommandLine, FromPanelNamesCircuitsAfterTheLabelsBesideTheirElements)
     f.close();
     const BridgeRun r = Bridge({QStringLiteral("--from-panel"), path, QStringLiteral("--print-config")});
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("circuit = IN3 digital input 1000\nIN3.name = Światło w hali\n")))
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("circuit = IN3 digital input 1000\nIN3.name = Światło w hali\n")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("AN1.name = Temperatura\n"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("IN2.name = Brama\n"))) << r.out.toStdString();

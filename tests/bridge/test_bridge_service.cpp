@@ -140,7 +140,8 @@ TEST_F(BridgeTest, ARetainedCommandLeftOnTheBrokerSwitchesNothing) {
     ASSERT_TRUE(bridge.Start(WriteConfig(Controller(QStringLiteral("hall"), sim->TcpPort(),
                                                     QStringLiteral("circuit = OUT1 digital output 200\n"
                                                                    "circuit = OUT2 digital output 200\n")))));
-    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT1/state"), "OFF", Wait)) << bridge.Err().toStdString();
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT1/state"), "OFF", Wait))
+        << bridge.Err().toStdString();
     // A live command after it is carried out; the retained one before it was not.
     qsizetype mark = probe.Count();
     probe.Publish(QStringLiteral("quelnet/hall/OUT2/set"), "ON");
@@ -162,7 +163,8 @@ TEST_F(BridgeTest, ARetainedCommandLeftOnTheBrokerSwitchesNothing) {
     QDeadlineTimer deadline(Wait);
     while (LinesWith(bridge.Err(), QStringLiteral("connected to the broker")) < 2 && !deadline.hasExpired())
         QThread::msleep(50);
-    ASSERT_EQ(LinesWith(bridge.Err(), QStringLiteral("connected to the broker")), 2) << bridge.Err().toStdString();
+    ASSERT_EQ(LinesWith(bridge.Err(), QStringLiteral("connected to the broker")), 2)
+        << bridge.Err().toStdString();
     mark = probe.Count();
     probe.Publish(QStringLiteral("quelnet/hall/OUT2/set"), "OFF");
     ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT2/state"), "OFF", Wait, mark));
@@ -178,24 +180,26 @@ TEST_F(BridgeTest, CircuitKeysAndTheDeviceReachDiscovery) {
     ASSERT_TRUE(sim);
     MqttProbe probe(broker.Port());
     BridgeProcess bridge;
-    const QString circuits = QStringLiteral(
-        "http_port = 8080\n"
-        "circuit = AN1 analog input 200\n"
-        "AN1.name = Temperatura na zewnątrz\n"
-        "AN1.unit_of_measurement = °C\n"
-        "AN1.device_class = temperature\n"
-        "AN1.state_class = measurement\n"
-        "AN1.icon = mdi:thermometer\n"
-        "AN1.suggested_display_precision = 1\n"
-        "circuit = OUT1 digital output 200\n"
-        "OUT1.name = Light\n"
-        "OUT1.device_class = outlet\n"
-        "circuit = AOUT1 analog output 200 min=0 max=10 step=0.5\n"
-        "AOUT1.unit_of_measurement = V\n");
+    const QString circuits = QStringLiteral("http_port = 8080\n"
+                                            "circuit = AN1 analog input 200\n"
+                                            "AN1.name = Temperatura na zewnątrz\n"
+                                            "AN1.unit_of_measurement = °C\n"
+                                            "AN1.device_class = temperature\n"
+                                            "AN1.state_class = measurement\n"
+                                            "AN1.icon = mdi:thermometer\n"
+                                            "AN1.suggested_display_precision = 1\n"
+                                            "circuit = OUT1 digital output 200\n"
+                                            "OUT1.name = Light\n"
+                                            "OUT1.device_class = outlet\n"
+                                            "circuit = AOUT1 analog output 200 min=0 max=10 step=0.5\n"
+                                            "AOUT1.unit_of_measurement = V\n");
     ASSERT_TRUE(bridge.Start(WriteConfig(Controller(QStringLiteral("hall"), sim->TcpPort(), circuits))));
-    auto identified = [](const QByteArray& p) { return Json(p)[u"device"].toObject().contains(u"serial_number"); };
+    auto identified = [](const QByteArray& p) {
+        return Json(p)[u"device"].toObject().contains(u"serial_number");
+    };
     MqttMessage m;
-    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/sensor/quelnet_hall/AN1/config"), identified, Wait, 0, &m))
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/sensor/quelnet_hall/AN1/config"), identified,
+                              Wait, 0, &m))
         << bridge.Err().toStdString();
     const QJsonObject sensor = Json(m.payload);
     EXPECT_EQ(sensor[u"name"].toString(), QStringLiteral("Temperatura na zewnątrz"));
@@ -217,12 +221,14 @@ TEST_F(BridgeTest, CircuitKeysAndTheDeviceReachDiscovery) {
     EXPECT_FALSE(origin[u"sw_version"].toString().isEmpty());
     EXPECT_TRUE(origin[u"support_url"].toString().startsWith(QStringLiteral("http")));
 
-    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/switch/quelnet_hall/OUT1/config"), identified, Wait, 0, &m));
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/switch/quelnet_hall/OUT1/config"), identified,
+                              Wait, 0, &m));
     const QJsonObject sw = Json(m.payload);
     EXPECT_EQ(sw[u"name"].toString(), QStringLiteral("Light"));
     EXPECT_EQ(sw[u"device_class"].toString(), QStringLiteral("outlet"));
     EXPECT_FALSE(sw.contains(u"unit_of_measurement"));
-    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/number/quelnet_hall/AOUT1/config"), identified, Wait, 0, &m));
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/number/quelnet_hall/AOUT1/config"), identified,
+                              Wait, 0, &m));
     const QJsonObject number = Json(m.payload);
     EXPECT_EQ(number[u"unit_of_measurement"].toString(), QStringLiteral("V"));
     // Without a name of its own an entity is called after its circuit.
@@ -242,22 +248,31 @@ TEST_F(BridgeTest, TwoControllersWithOneSerialNumberStayTwoDevices) {
     const QString circuits = QStringLiteral("circuit = IN1 digital input 200\n");
     ASSERT_TRUE(bridge.Start(WriteConfig(Controller(QStringLiteral("hall"), a->TcpPort(), circuits) +
                                          Controller(QStringLiteral("garage"), b->TcpPort(), circuits))));
-    auto identified = [](const QByteArray& p) { return Json(p)[u"device"].toObject().contains(u"serial_number"); };
+    auto identified = [](const QByteArray& p) {
+        return Json(p)[u"device"].toObject().contains(u"serial_number");
+    };
     MqttMessage ma, mb;
-    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/binary_sensor/quelnet_hall/IN1/config"), identified, Wait,
-                              0, &ma))
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/binary_sensor/quelnet_hall/IN1/config"),
+                              identified, Wait, 0, &ma))
         << bridge.Err().toStdString();
-    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/binary_sensor/quelnet_garage/IN1/config"), identified,
-                              Wait, 0, &mb));
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/binary_sensor/quelnet_garage/IN1/config"),
+                              identified, Wait, 0, &mb));
     // Home Assistant merges devices that share any identifier.
-    const QJsonArray idsA = Json(probe.Last(QStringLiteral("homeassistant/binary_sensor/quelnet_hall/IN1/config")))
-                                [u"device"].toObject()[u"identifiers"].toArray();
-    const QJsonArray idsB = Json(probe.Last(QStringLiteral("homeassistant/binary_sensor/quelnet_garage/IN1/config")))
-                                [u"device"].toObject()[u"identifiers"].toArray();
+    const QJsonArray idsA =
+        Json(probe.Last(QStringLiteral("homeassistant/binary_sensor/quelnet_hall/IN1/config")))[u"device"]
+            .toObject()[u"identifiers"]
+            .toArray();
+    const QJsonArray idsB =
+        Json(probe.Last(QStringLiteral("homeassistant/binary_sensor/quelnet_garage/IN1/config")))[u"device"]
+            .toObject()[u"identifiers"]
+            .toArray();
     for (const QJsonValue& id : idsA)
         EXPECT_FALSE(idsB.contains(id)) << id.toString().toStdString();
     const QString err = bridge.Err();
-    const QString line = err.split(u'\n').filter(QStringLiteral("S0000042")).filter(QStringLiteral("[controller hall]")).value(0);
+    const QString line = err.split(u'\n')
+                             .filter(QStringLiteral("S0000042"))
+                             .filter(QStringLiteral("[controller hall]"))
+                             .value(0);
     EXPECT_TRUE(line.contains(QStringLiteral("[controller garage]"))) << err.toStdString();
     EXPECT_EQ(bridge.Terminate(), 0);
 }
