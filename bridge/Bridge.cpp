@@ -5,8 +5,10 @@
 #include "bridge/Log.h"
 #include "bridge/MqttLink.h"
 #include "bridge/Topics.h"
+#include "core/base/ShownField.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <csignal>
@@ -77,10 +79,23 @@ int Bridge::Run() {
         byName.insert(c.name, w);
         w->onIdentified = [&discovery, w](const Identity& id) { discovery.Identified(w->Config(), id); };
     }
-    mqtt.onMessage = [&](const QString& topic, const QByteArray& payload) {
+    QSet<QString> retainedSeen; // the network thread's only
+    mqtt.onMessage = [&](const QString& topic, const QByteArray& payload, bool retained) {
         QString controller, circuit;
         if (!SplitSetTopic(s, topic, &controller, &circuit))
             return;
+        // A command some client left retained would switch the output again
+        // at every start of the bridge: only live commands count.
+        if (retained) {
+            if (!payload.isEmpty() && !retainedSeen.contains(topic)) {
+                retainedSeen.insert(topic);
+                LogWarning(
+                    QStringLiteral("%1: a retained command is ignored (only live commands switch outputs); "
+                                   "remove it with: mosquitto_pub -r -n -t '%1'")
+                        .arg(ShownField(topic)));
+            }
+            return;
+        }
         if (ControllerWorker* w = byName.value(controller))
             w->Command(circuit, payload);
     };

@@ -1,11 +1,16 @@
 #include "bridge/BridgeConfig.h"
 
+#include "bridge/Topics.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace quelnet::bridge {
 
@@ -36,6 +41,7 @@ private:
     void Bridge(int line, const QString& key, const QString& value);
     void Controller(int line, const QString& key, const QString& value);
     void Circuit(int line, const QString& value);
+    void CircuitKeys();
     void EndController();
 
     enum class Section { None, Broker, Bridge, Controller };
@@ -43,10 +49,36 @@ private:
     ConfigResult& m_out;
     Section m_section = Section::None;
     ControllerConfig m_controller;
+    // "CIRCUIT.KEY = VALUE" lines of the section, taken once it is complete.
+    struct CircuitKey {
+        int line;
+        QString circuit, key, value;
+    };
+    QList<CircuitKey> m_circuitKeys;
     bool m_hasAddress = false;
     QSet<QString> m_names;
     int m_certLine = 0, m_keyLine = 0;
+    int m_passwordLine = 0; // the first password written in the file itself
 };
+
+// How a file's mode lets others than its owner read it ("the group",
+// "others", "the group and others"); empty when it does not. `mode` gets
+// the permission bits.
+QString ReadersBesidesOwner(const QString& path, unsigned* mode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    *mode = unsigned(st.st_mode & 07777);
+    const bool group = st.st_mode & S_IRGRP, others = st.st_mode & S_IROTH;
+    return group && others ? QStringLiteral("the group and others")
+           : group         ? QStringLiteral("the group")
+           : others        ? QStringLiteral("others")
+                           : QString();
+}
+
+QString Octal(unsigned mode) {
+    return QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
+}
 
 bool Parser::Int(int line, const QString& field, const QString& value, long long lo, long long hi,
                  long long& v) {
@@ -60,12 +92,13 @@ bool Parser::Int(int line, const QString& field, const QString& value, long long
 }
 
 bool Parser::Real(int line, const QString& field, const QString& value, double& v) {
-    bool ok = false;
-    v = value.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) {
-        Error(line, field, QStringLiteral("'%1' is not a number").arg(value));
+    const std::optional<double> number = ReadNumber(value.toUtf8());
+    if (!number) {
+        Error(line, field,
+              QStringLiteral("'%1' is not a number (digits, '.' as the decimal point)").arg(value));
         return false;
     }
+    v = *number;
     return true;
 }
 
@@ -79,6 +112,13 @@ QString Parser::ReadSecret(int line, const QString& field, const QString& path) 
         Error(line, field, QStringLiteral("cannot read '%1': %2").arg(full, f.errorString()));
         return {};
     }
+    // As a password file of the broker's own: readable by its owner only.
+    unsigned mode = 0;
+    if (const QString readers = ReadersBesidesOwner(full, &mode); !readers.isEmpty())
+        m_out.warnings << QStringLiteral(
+                              "%1: mode %2 lets %3 read this password file (%4 on %5:%6); chmod 600 it")
+                              .arg(full, Octal(mode), readers, field, m_file)
+                              .arg(line);
     // The first line, without its end: files written by echo end in a newline.
     QString text = QString::fromUtf8(f.readAll());
     return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
@@ -152,12 +192,26 @@ void Parser::Controller(int line, const QString& key, const QString& value) {
     } else if (key == u"port") {
         if (Int(line, key, value, 1, 65535, v))
             m_controller.port = std::uint16_t(v);
+    } else if (key == u"http_port") {
+        if (Int(line, key, value, 1, 65535, v))
+            m_controller.httpPort = std::uint16_t(v);
     } else if (key == u"password") {
+        if (value == MaskedPassword)
+            Error(line, key,
+                  QStringLiteral("'%1' is what --print-config shows for a password: write the password "
+                                 "here, or better in a password_file")
+                      .arg(value));
         m_controller.password = value;
+        m_controller.passwordFile.clear();
+        if (value != FactoryPassword && m_passwordLine == 0)
+            m_passwordLine = line;
     } else if (key == u"password_file") {
         m_controller.password = ReadSecret(line, key, value);
+        m_controller.passwordFile = value;
     } else if (key == u"circuit") {
         Circuit(line, value);
+    } else if (key.contains(u'.')) {
+        m_circuitKeys.append({line, key.section(u'.', 0, 0), key.section(u'.', 1), value});
     } else {
         Error(line, key, QStringLiteral("unknown in [controller %1]").arg(m_controller.name));
     }
@@ -219,9 +273,82 @@ void Parser::Circuit(int line, const QString& value) {
     m_controller.circuits.append(c);
 }
 
+// What Home Assistant shows of a circuit's entity. Each key is taken only
+// where the entity has it: a unit and a device class's measurements belong to
+// analog circuits, a state class and a precision to sensors (analog inputs; a
+// number shows the decimals of its step).
+void Parser::CircuitKeys() {
+    static const QRegularExpression deviceClass(QStringLiteral("^[a-z0-9_]+$"));
+    static const QRegularExpression icon(QStringLiteral("^[a-z0-9-]+:[a-z0-9-]+$"));
+    static const QStringList stateClasses{QStringLiteral("measurement"), QStringLiteral("measurement_angle"),
+                                          QStringLiteral("total"), QStringLiteral("total_increasing")};
+    QHash<QString, int> seen; // "CIRCUIT.KEY" -> line
+    for (const CircuitKey& k : std::as_const(m_circuitKeys)) {
+        const QString field = k.circuit + u'.' + k.key;
+        auto c = std::find_if(m_controller.circuits.begin(), m_controller.circuits.end(),
+                              [&](const CircuitConfig& c) { return c.name == k.circuit; });
+        if (c == m_controller.circuits.end()) {
+            Error(k.line, field,
+                  QStringLiteral("no circuit '%1' in [controller %2]").arg(k.circuit, m_controller.name));
+            continue;
+        }
+        if (const int first = seen.value(field); first > 0) {
+            Error(k.line, field, QStringLiteral("already set on line %1").arg(first));
+            continue;
+        }
+        seen.insert(field, k.line);
+        const bool sensor = c->analog && !c->output;
+        if (k.value.isEmpty()) {
+            Error(k.line, field, QStringLiteral("is empty"));
+        } else if (k.key == u"name") {
+            c->friendlyName = k.value;
+        } else if (k.key == u"unit_of_measurement") {
+            if (!c->analog)
+                Error(k.line, field, QStringLiteral("only an analog circuit has a unit"));
+            c->unit = k.value;
+        } else if (k.key == u"device_class") {
+            if (!deviceClass.match(k.value).hasMatch())
+                Error(k.line, field,
+                      QStringLiteral(
+                          "'%1': one of Home Assistant's device classes, in lower-case letters, digits and _")
+                          .arg(k.value));
+            c->deviceClass = k.value;
+        } else if (k.key == u"state_class") {
+            if (!sensor)
+                Error(k.line, field, QStringLiteral("only an analog input has a state class"));
+            else if (!stateClasses.contains(k.value))
+                Error(k.line, field,
+                      QStringLiteral("'%1': %2").arg(k.value, stateClasses.join(QStringLiteral(", "))));
+            c->stateClass = k.value;
+        } else if (k.key == u"icon") {
+            if (!icon.match(k.value).hasMatch())
+                Error(
+                    k.line, field,
+                    QStringLiteral("'%1': an icon is named SET:NAME, such as mdi:thermometer").arg(k.value));
+            c->icon = k.value;
+        } else if (k.key == u"suggested_display_precision") {
+            long long v = 0;
+            if (!sensor)
+                Error(k.line, field,
+                      QStringLiteral(
+                          "only an analog input has it (an analog output shows its step's decimals)"));
+            else if (Int(k.line, field, k.value, 0, 15, v))
+                c->displayPrecision = int(v);
+        } else {
+            Error(k.line, field,
+                  QStringLiteral(
+                      "'%1' is not a circuit key (name, unit_of_measurement, device_class, state_class, "
+                      "icon, suggested_display_precision)")
+                      .arg(k.key));
+        }
+    }
+    m_circuitKeys.clear();
+}
+
 void Parser::EndController() {
     if (m_section != Section::Controller)
         return;
+    CircuitKeys();
     if (!m_hasAddress)
         Error(m_controller.line, QStringLiteral("address"), QStringLiteral("controller '%1' has no address").arg(m_controller.name));
     else if (m_controller.circuits.isEmpty())
@@ -256,6 +383,7 @@ void Parser::Line(int no, const QString& raw) {
             m_names.insert(name);
             m_section = Section::Controller;
             m_controller = ControllerConfig{};
+            m_circuitKeys.clear();
             m_controller.name = name;
             m_controller.line = no;
             m_hasAddress = false;
@@ -280,6 +408,17 @@ void Parser::Line(int no, const QString& raw) {
 
 void Parser::Finish() {
     EndController();
+    unsigned mode = 0;
+    if (const QString readers = m_passwordLine > 0 ? ReadersBesidesOwner(m_file, &mode) : QString();
+        !readers.isEmpty())
+        m_out.warnings << QStringLiteral(
+                              "%1: mode %2 lets %3 read the password on line %4; keep the passwords in "
+                              "password files readable by their owner only (see LoadCredential in the "
+                              "bridge's README), or the file to its owner (chmod 600)")
+                              .arg(m_file, Octal(mode), readers)
+                              .arg(m_passwordLine);
+    m_out.config.source = m_file;
+    m_out.errors += UniqueIdCollisions(m_out.config);
     const BrokerConfig& b = m_out.config.broker;
     if (b.keyFile.isEmpty() && !b.certFile.isEmpty())
         Error(m_certLine, QStringLiteral("cert_file"), QStringLiteral("needs key_file as well"));
@@ -300,6 +439,52 @@ QString ConfigError::Text() const {
     if (line > 0)
         where += u':' + QString::number(line);
     return where + QStringLiteral(": field '") + field + QStringLiteral("': ") + message;
+}
+
+std::optional<double> ReadNumber(const QByteArray& text) {
+    static const QRegularExpression form(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
+    if (!form.match(QString::fromLatin1(text)).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = text.toDouble(&ok); // Qt's reader: the C locale whatever the process's
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QList<ConfigError> UniqueIdCollisions(const BridgeConfig& config) {
+    QList<ConfigError> errors;
+    struct Owner {
+        const ControllerConfig* controller;
+        const CircuitConfig* circuit;
+    };
+    QHash<QString, Owner> owners;
+    for (const ControllerConfig& c : config.controllers)
+        for (const CircuitConfig& k : c.circuits) {
+            const QString id = UniqueId(config.bridge, c.name, k.name);
+            const auto first = owners.constFind(id);
+            if (first == owners.cend()) {
+                owners.insert(id, {&c, &k});
+                continue;
+            }
+            QString there = config.source;
+            if (first->circuit->line > 0)
+                there += u':' + QString::number(first->circuit->line);
+            errors.append(
+                {config.source, k.line, QStringLiteral("circuit"),
+                 QStringLiteral("%1 in [controller %2] gets the unique_id '%3' that %4 in [controller %5] "
+                                "(%6) has already: Home Assistant would take them for one entity; "
+                                "rename one of the controllers or circuits")
+                     .arg(k.name, c.name, id, first->circuit->name, first->controller->name, there)});
+        }
+    return errors;
+}
+
+QString Where(const BridgeConfig& config, const ControllerConfig& controller) {
+    QString where = QStringLiteral("[controller %1]").arg(controller.name);
+    if (!config.source.isEmpty() && controller.line > 0)
+        where += QStringLiteral(" (%1:%2)").arg(config.source).arg(controller.line);
+    return where;
 }
 
 bool IsTopicName(const QString& name) {
@@ -353,10 +538,14 @@ QString FormatBridgeConfig(const BridgeConfig& config) {
     if (!s.stateFile.isEmpty())
         out += QStringLiteral("state_file = ") + s.stateFile + u'\n';
     for (const ControllerConfig& c : config.controllers) {
-        out += QStringLiteral("\n[controller %1]\naddress = %2\nport = %3\npassword = %4\n")
+        out += QStringLiteral("\n[controller %1]\naddress = %2\nport = %3\nhttp_port = %4\n")
                    .arg(c.name, c.address)
                    .arg(c.port)
-                   .arg(c.password);
+                   .arg(c.httpPort);
+        if (!c.passwordFile.isEmpty())
+            out += QStringLiteral("password_file = ") + c.passwordFile + u'\n';
+        else if (c.password != FactoryPassword)
+            out += QStringLiteral("password = ") + MaskedPassword + u'\n';
         for (const CircuitConfig& k : c.circuits) {
             out += QStringLiteral("circuit = %1 %2 %3 %4")
                        .arg(k.name, k.analog ? QStringLiteral("analog") : QStringLiteral("digital"),
@@ -365,6 +554,17 @@ QString FormatBridgeConfig(const BridgeConfig& config) {
             if (k.analog && k.output)
                 out += QStringLiteral(" min=%1 max=%2 step=%3").arg(FormatReal(k.min), FormatReal(k.max), FormatReal(k.step));
             out += u'\n';
+            auto key = [&](const char* name, const QString& value) {
+                if (!value.isEmpty())
+                    out += QStringLiteral("%1.%2 = %3\n").arg(k.name, QString::fromLatin1(name), value);
+            };
+            key("name", k.friendlyName);
+            key("unit_of_measurement", k.unit);
+            key("device_class", k.deviceClass);
+            key("state_class", k.stateClass);
+            key("icon", k.icon);
+            key("suggested_display_precision",
+                k.displayPrecision >= 0 ? QString::number(k.displayPrecision) : QString());
         }
     }
     return out;

@@ -43,18 +43,33 @@ struct CircuitConfig {
     // Analog outputs: the range offered to the user and the step of a value.
     double min = 0, max = 100, step = 1;
     int line = 0; // where it was configured (0 when derived)
+
+    // How Home Assistant shows the entity ("CIRCUIT.KEY = VALUE" lines);
+    // empty (or -1) leaves the key out of the discovery.
+    QString friendlyName;      // name (else the circuit's name)
+    QString unit;              // unit_of_measurement (analog)
+    QString deviceClass;       // device_class
+    QString stateClass;        // state_class (analog inputs; else measurement)
+    QString icon;              // icon, "mdi:NAME"
+    int displayPrecision = -1; // suggested_display_precision (analog inputs)
 };
+
+// The control password of a controller whose configuration does not set one.
+inline const QString FactoryPassword = QStringLiteral("3958");
 
 struct ControllerConfig {
     QString name;
     QString address;
     std::uint16_t port = 7080;
-    QString password = QStringLiteral("3958");
+    std::uint16_t httpPort = 80; // its web page, Home Assistant's configuration_url
+    QString password = FactoryPassword;
+    QString passwordFile; // as written, when the password came from a file
     QList<CircuitConfig> circuits;
     int line = 0;
 };
 
 struct BridgeConfig {
+    QString source; // the configuration file, or the panel it was derived from
     BrokerConfig broker;
     BridgeSettings bridge;
     QList<ControllerConfig> controllers;
@@ -74,6 +89,9 @@ struct ConfigError {
 struct ConfigResult {
     BridgeConfig config;
     QList<ConfigError> errors;
+    // The configuration is usable, but see to these: whole lines, such as a
+    // password that the group or others may read.
+    QStringList warnings;
     bool Ok() const { return errors.isEmpty(); }
 };
 
@@ -83,11 +101,28 @@ ConfigResult ParseBridgeConfig(const QString& file, const QString& text);
 // Reads and parses a file (an unreadable file is one error on line 0).
 ConfigResult ReadBridgeConfig(const QString& file);
 
+// A number as Home Assistant writes one (and as the configuration takes it):
+// an optional '-', digits, optionally '.' and digits, optionally an exponent
+// ("5", "5.5", "-0.25", "1e-3"), whatever the locale. Nothing for any other
+// form: a comma, a leading '+', hexadecimal, thousands separators, inf, nan.
+std::optional<double> ReadNumber(const QByteArray& text);
+
 // Names that go into topics: letters, digits, '_' and '-'.
 bool IsTopicName(const QString& name);
 
-// The configuration in the file's own format (passwords are written as they
-// were given, so that a derived configuration can be used as it stands).
+// Two circuits whose entities would get one unique_id in Home Assistant
+// (controller "hall" with circuit "2_IN1" and "hall_2" with "IN1"): one error
+// for each, at the later circuit, naming both places.
+QList<ConfigError> UniqueIdCollisions(const BridgeConfig& config);
+
+// "[controller NAME]", with the file and line where it was configured.
+QString Where(const BridgeConfig& config, const ControllerConfig& controller);
+
+// The configuration in the file's own format. No secret is written out: a
+// password file is named, a password written in the configuration (or taken
+// from a panel) shows as MaskedPassword, which the parser refuses, and the
+// factory password is left out (it is what a controller without one gets).
+inline const QString MaskedPassword = QStringLiteral("********");
 QString FormatBridgeConfig(const BridgeConfig& config);
 
 // Keeps the controllers of shard `index` (0-based) out of `count`: a stable

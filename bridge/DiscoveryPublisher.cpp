@@ -3,6 +3,7 @@
 #include "bridge/Log.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace quelnet::bridge {
 
@@ -11,9 +12,10 @@ DiscoveryPublisher::DiscoveryPublisher(const BridgeConfig& config, IPublisher& o
       m_ledger(config.bridge.stateFile.isEmpty() ? DiscoveryLedger::DefaultPath(config.broker.clientId)
                                                  : config.bridge.stateFile) {}
 
-void DiscoveryPublisher::Publish(const ControllerConfig& controller, const Identity& identity) {
+void DiscoveryPublisher::Publish(const ControllerConfig& controller, const Identity& identity,
+                                 bool ownSerial) {
     for (const CircuitConfig& k : controller.circuits) {
-        const DiscoveryMessage m = Discovery(m_config.bridge, controller, k, identity);
+        const DiscoveryMessage m = Discovery(m_config.bridge, controller, k, identity, ownSerial);
         m_out.Publish(m.topic, m.payload, true);
     }
 }
@@ -44,6 +46,7 @@ void DiscoveryPublisher::Start() {
 void DiscoveryPublisher::Identified(const ControllerConfig& controller, const Identity& identity) {
     if (m_config.bridge.discoveryPrefix.isEmpty())
         return;
+    QString first; // the controller that told this serial number before
     {
         std::lock_guard lock(m_mutex);
         const auto known = m_identities.constFind(controller.name);
@@ -51,8 +54,27 @@ void DiscoveryPublisher::Identified(const ControllerConfig& controller, const Id
             known->board == identity.board)
             return;
         m_identities.insert(controller.name, identity);
+        m_serials.removeIf(
+            [&](QHash<QString, QString>::iterator owner) { return owner.value() == controller.name; });
+        if (!identity.serial.isEmpty()) {
+            first = m_serials.value(identity.serial);
+            if (first.isEmpty())
+                m_serials.insert(identity.serial, controller.name);
+        }
     }
-    Publish(controller, identity);
+    if (!first.isEmpty()) {
+        const auto other = std::find_if(m_config.controllers.cbegin(), m_config.controllers.cend(),
+                                        [&](const ControllerConfig& c) { return c.name == first; });
+        LogWarning(QStringLiteral(
+                       "%1 tells the serial number %2 that %3 told before: two controllers with one serial "
+                       "number (a copied configuration?) or one controller configured twice; kept as two "
+                       "devices in Home Assistant")
+                       .arg(Where(m_config, controller), identity.serial,
+                            other != m_config.controllers.cend()
+                                ? Where(m_config, *other)
+                                : QStringLiteral("[controller %1]").arg(first)));
+    }
+    Publish(controller, identity, first.isEmpty());
 }
 
 void DiscoveryPublisher::Connected() {

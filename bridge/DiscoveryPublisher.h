@@ -28,7 +28,7 @@ public:
     void Connected();
 
 private:
-    void Publish(const ControllerConfig& controller, const Identity& identity);
+    void Publish(const ControllerConfig& controller, const Identity& identity, bool ownSerial = true);
 
     const BridgeConfig& m_config;
     IPublisher& m_out;
@@ -36,6 +36,9 @@ private:
     QStringList m_current; // this bridge's discovery topics
     std::mutex m_mutex;
     QHash<QString, Identity> m_identities;
+    // Serial number -> the controller that told it first: another telling the
+    // same number is a device of its own all the same.
+    QHash<QString, QString> m_serials;
     bool m_saved = false;
 };
 

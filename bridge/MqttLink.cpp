@@ -197,7 +197,7 @@ void MqttLink::OnMessage(mosquitto*, void* obj, const mosquitto_message* msg) {
     auto* self = static_cast<MqttLink*>(obj);
     if (self->onMessage)
         self->onMessage(QString::fromUtf8(msg->topic),
-                        QByteArray(static_cast<const char*>(msg->payload), msg->payloadlen));
+                        QByteArray(static_cast<const char*>(msg->payload), msg->payloadlen), msg->retain);
 }
 
 void MqttLink::OnLog(mosquitto*, void* obj, int level, const char* text) {

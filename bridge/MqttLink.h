@@ -44,9 +44,10 @@ public:
 
     // Called on the network thread: after each connection (once the kept
     // retained messages have been handed to the library) and for each message
-    // on a subscription.
+    // on a subscription; `retained` for one the broker kept from earlier,
+    // sent because the subscription was made.
     std::function<void()> onConnected;
-    std::function<void(const QString& topic, const QByteArray& payload)> onMessage;
+    std::function<void(const QString& topic, const QByteArray& payload, bool retained)> onMessage;
     void Subscribe(const QString& pattern); // on every connection
 
     // Starts connecting in the background; false (with `why`) when the

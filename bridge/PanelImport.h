@@ -7,6 +7,10 @@
 // sliders an analog output whose range is the slider's. A circuit used by
 // several elements is read at the shortest of their periods; an output wins
 // over an input of the same name (an output can be read as well as set).
+// The text label next to an element (beside it on its row, or above or below
+// it in its column, at most 20 pixels away; the nearest) names the element's
+// circuits in Home Assistant; a button without one gives its caption. A
+// circuit several elements use takes the first name found.
 
 #include "bridge/BridgeConfig.h"
 

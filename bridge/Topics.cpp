@@ -1,9 +1,19 @@
 #include "bridge/Topics.h"
 
+#include "core/base/ProgramVersion.h"
+#include "core/base/ShownField.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <cmath>
+
+// The project's home page (cmake/Install.cmake), named in the origin of
+// every entity; empty: none.
+#ifndef QUELNET_HOMEPAGE
+#define QUELNET_HOMEPAGE ""
+#endif
 
 namespace quelnet::bridge {
 
@@ -84,28 +94,50 @@ Command ParseCommand(const CircuitConfig& circuit, const QByteArray& payload) {
         }
         return c;
     }
-    QByteArray number = word;
-    number.replace(',', '.');
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < circuit.min || v > circuit.max) {
-        c.why = QStringLiteral("%1 takes a number from %2 to %3").arg(circuit.name).arg(circuit.min).arg(circuit.max);
+    const std::optional<double> v = ReadNumber(word);
+    // On a step of the range, as Home Assistant offers the values; a little
+    // room for the decimal fractions a double cannot hold exactly.
+    const double steps = v ? (*v - circuit.min) / circuit.step : 0;
+    if (!v || *v < circuit.min || *v > circuit.max || std::abs(steps - std::round(steps)) > 1e-6) {
+        c.why = QStringLiteral(
+                    "%1 takes a number from %2 to %3 in steps of %4 ('.' as the decimal point), not '%5'")
+                    .arg(circuit.name)
+                    .arg(circuit.min)
+                    .arg(circuit.max)
+                    .arg(circuit.step)
+                    .arg(ShownField(QString::fromUtf8(payload.left(32))));
         return c;
     }
     c.ok = true;
-    c.value = float(v);
+    c.value = float(*v);
     return c;
 }
 
-DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& controller, const CircuitConfig& circuit,
-                           const Identity& identity) {
+QString UniqueId(const BridgeSettings& s, const QString& controller, const QString& circuit) {
+    return Flat(s.prefix) + u'_' + controller + u'_' + circuit;
+}
+
+DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& controller,
+                           const CircuitConfig& circuit, const Identity& identity, bool ownSerial) {
     const QString node = Flat(s.prefix) + u'_' + controller.name;
     const QString component = Component(circuit);
+    // The controller's own web page.
+    QUrl page;
+    page.setScheme(QStringLiteral("http"));
+    page.setHost(controller.address);
+    if (controller.httpPort != 80)
+        page.setPort(controller.httpPort);
+    page.setPath(QStringLiteral("/"));
     QJsonObject device{{QStringLiteral("identifiers"), QJsonArray{node}},
                        {QStringLiteral("name"), controller.name},
                        {QStringLiteral("manufacturer"), QStringLiteral("Quelnet")}};
+    // Home Assistant refuses the whole entity over an address that is no URL.
+    if (page.isValid() && !page.host().isEmpty())
+        device[QStringLiteral("configuration_url")] = page.toString();
     if (!identity.serial.isEmpty()) {
-        device[QStringLiteral("identifiers")] = QJsonArray{node, QStringLiteral("quelnet_serial_") + identity.serial};
+        if (ownSerial)
+            device[QStringLiteral("identifiers")] =
+                QJsonArray{node, QStringLiteral("quelnet_serial_") + identity.serial};
         device[QStringLiteral("serial_number")] = identity.serial;
     }
     if (!identity.board.isEmpty()) {
@@ -115,9 +147,15 @@ DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& cont
     if (!identity.version.isEmpty())
         device[QStringLiteral("sw_version")] = identity.version;
 
+    // Who publishes the entity.
+    QJsonObject origin{{QStringLiteral("name"), QStringLiteral("quelnet-bridge")},
+                       {QStringLiteral("sw_version"), QString::fromLatin1(ProgramVersion)}};
+    if (const QString home = QStringLiteral(QUELNET_HOMEPAGE); !home.isEmpty())
+        origin[QStringLiteral("support_url")] = home;
+
     QJsonObject config{
-        {QStringLiteral("name"), circuit.name},
-        {QStringLiteral("unique_id"), node + u'_' + circuit.name},
+        {QStringLiteral("name"), circuit.friendlyName.isEmpty() ? circuit.name : circuit.friendlyName},
+        {QStringLiteral("unique_id"), UniqueId(s, controller.name, circuit.name)},
         {QStringLiteral("state_topic"), StateTopic(s, controller.name, circuit.name)},
         {QStringLiteral("availability"),
          QJsonArray{QJsonObject{{QStringLiteral("topic"), AvailabilityTopic(s, controller.name)}},
@@ -126,6 +164,7 @@ DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& cont
         {QStringLiteral("payload_available"), QStringLiteral("online")},
         {QStringLiteral("payload_not_available"), QStringLiteral("offline")},
         {QStringLiteral("device"), device},
+        {QStringLiteral("origin"), origin},
     };
     if (!circuit.analog) {
         config[QStringLiteral("payload_on")] = QStringLiteral("ON");
@@ -143,8 +182,18 @@ DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& cont
         config[QStringLiteral("step")] = circuit.step;
         config[QStringLiteral("mode")] = QStringLiteral("box");
     }
-    if (circuit.analog && !circuit.output)
-        config[QStringLiteral("state_class")] = QStringLiteral("measurement");
+    if (circuit.analog && !circuit.output) {
+        config[QStringLiteral("state_class")] =
+            circuit.stateClass.isEmpty() ? QStringLiteral("measurement") : circuit.stateClass;
+        if (circuit.displayPrecision >= 0)
+            config[QStringLiteral("suggested_display_precision")] = circuit.displayPrecision;
+    }
+    if (!circuit.unit.isEmpty())
+        config[QStringLiteral("unit_of_measurement")] = circuit.unit;
+    if (!circuit.deviceClass.isEmpty())
+        config[QStringLiteral("device_class")] = circuit.deviceClass;
+    if (!circuit.icon.isEmpty())
+        config[QStringLiteral("icon")] = circuit.icon;
     return {s.discoveryPrefix + u'/' + component + u'/' + node + u'/' + circuit.name + QStringLiteral("/config"),
             QJsonDocument(config).toJson(QJsonDocument::Compact)};
 }

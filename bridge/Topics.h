@@ -42,14 +42,22 @@ struct Command {
 };
 Command ParseCommand(const CircuitConfig& circuit, const QByteArray& payload);
 
+// Home Assistant's unique_id of a circuit's entity, PREFIX_NAME_CIRCUIT (the
+// prefix with '/' as '_'): it depends only on the configuration, so it
+// survives restarts. Names may hold '_', so two circuits can come out alike:
+// the configuration refuses that (UniqueIdCollisions).
+QString UniqueId(const BridgeSettings& s, const QString& controller, const QString& circuit);
+
 struct DiscoveryMessage {
     QString topic;
     QByteArray payload; // JSON
 };
 // binary_sensor (digital input), switch (digital output), sensor (analog
-// input) or number (analog output). unique_id depends only on the prefix,
-// the controller's and the circuit's names, so it survives restarts.
-DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& controller, const CircuitConfig& circuit,
-                           const Identity& identity);
+// input) or number (analog output), in the device of its controller, with
+// what the controller told about itself. `ownSerial` false: another
+// controller has told the same serial number, which then does not identify
+// this device (Home Assistant would merge the two).
+DiscoveryMessage Discovery(const BridgeSettings& s, const ControllerConfig& controller,
+                           const CircuitConfig& circuit, const Identity& identity, bool ownSerial = true);
 
 } // namespace quelnet::bridge

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <sys/prctl.h>
 
 using namespace quelnet::bridge;
 
@@ -37,7 +38,8 @@ const char* const Usage =
     "  --shard I/N         poll only the I-th of N shares of the controllers (1 <= I <= N); every\n"
     "                      controller falls into exactly one share, decided by its name\n"
     "  --check             read the configuration, report faults, and exit\n"
-    "  --print-config      print the configuration as read (with --from-panel: as derived) and exit\n"
+    "  --print-config      print the configuration as read (with --from-panel: as derived), without\n"
+    "                      its passwords, and exit\n"
     "  --help, --version\n"
     "\n"
     "Exit status: 0 stopped cleanly, 1 failure (the broker refused the credentials, ...), 2 wrong\n"
@@ -70,6 +72,9 @@ bool ParseShard(const QString& text, Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The bridge holds passwords: no core file carries them, and no process
+    // of the same user may read its memory (the unit also sets LimitCORE=0).
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     // Before any thread exists, so that every thread inherits the mask.
     Bridge::BlockStopSignals();
     QCoreApplication app(argc, argv);
@@ -115,6 +120,8 @@ int main(int argc, char** argv) {
     ConfigResult read;
     if (o.explicitConfig || o.panel.isEmpty())
         read = ReadBridgeConfig(o.config);
+    for (const QString& warning : read.warnings)
+        LogWarning(warning);
     for (const ConfigError& e : read.errors)
         std::fprintf(stderr, "%s\n", e.Text().toUtf8().constData());
     if (!read.Ok())
@@ -129,6 +136,12 @@ int main(int argc, char** argv) {
         for (const QString& note : panel.notes)
             LogWarning(QStringLiteral("%1: %2").arg(o.panel, note));
         config.controllers = panel.controllers;
+        config.source = o.panel;
+        const QList<ConfigError> collisions = UniqueIdCollisions(config);
+        for (const ConfigError& e : collisions)
+            std::fprintf(stderr, "%s\n", e.Text().toUtf8().constData());
+        if (!collisions.isEmpty())
+            return ExitUsage;
     }
     // A panel without controllers is a wrong argument. A configuration
     // without them is the installed one before it is edited: the service

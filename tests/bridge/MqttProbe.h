@@ -50,9 +50,9 @@ public:
     MqttProbe(const MqttProbe&) = delete;
     MqttProbe& operator=(const MqttProbe&) = delete;
 
-    void Publish(const QString& topic, const QByteArray& payload) {
-        mosquitto_publish(m_mosq, nullptr, topic.toUtf8().constData(), int(payload.size()), payload.constData(), 1,
-                          false);
+    void Publish(const QString& topic, const QByteArray& payload, bool retain = false) {
+        mosquitto_publish(m_mosq, nullptr, topic.toUtf8().constData(), int(payload.size()),
+                          payload.constData(), 1, retain);
     }
 
     // Waits for a message on the topic, seen from `since` on (an index into

@@ -120,6 +120,163 @@ TEST_F(BridgeTest, DiscoveryStatesAndCommandsReachTheController) {
     EXPECT_EQ(bridge.Terminate(), 0) << bridge.Err().toStdString();
 }
 
+// Lines of the bridge's log that hold `text`.
+int LinesWith(const QString& log, const QString& text) {
+    int n = 0;
+    for (const QString& line : log.split(u'\n'))
+        n += line.contains(text) ? 1 : 0;
+    return n;
+}
+
+TEST_F(BridgeTest, ARetainedCommandLeftOnTheBrokerSwitchesNothing) {
+    ASSERT_TRUE(broker.Start());
+    auto sim = StartSim();
+    ASSERT_TRUE(sim);
+    MqttProbe probe(broker.Port());
+    // Left by some client (mosquitto_pub -r) before the bridge starts.
+    probe.Publish(QStringLiteral("quelnet/hall/OUT1/set"), "ON", true);
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT1/set"), "ON", Wait));
+    BridgeProcess bridge;
+    ASSERT_TRUE(bridge.Start(WriteConfig(Controller(QStringLiteral("hall"), sim->TcpPort(),
+                                                    QStringLiteral("circuit = OUT1 digital output 200\n"
+                                                                   "circuit = OUT2 digital output 200\n")))));
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT1/state"), "OFF", Wait))
+        << bridge.Err().toStdString();
+    // A live command after it is carried out; the retained one before it was not.
+    qsizetype mark = probe.Count();
+    probe.Publish(QStringLiteral("quelnet/hall/OUT2/set"), "ON");
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT2/state"), "ON", Wait, mark));
+    EXPECT_FALSE(sim->Digital(QStringLiteral("OUT1")));
+    EXPECT_TRUE(sim->Digital(QStringLiteral("OUT2")));
+    const QString ignored = QStringLiteral("quelnet/hall/OUT1/set: a retained command");
+    EXPECT_EQ(LinesWith(bridge.Err(), ignored), 1) << bridge.Err().toStdString();
+
+    // Another client with the bridge's id takes its session over: the bridge
+    // connects again and, subscribing anew, gets the retained command again.
+    mosquitto* other = mosquitto_new("test-bridge", true, nullptr);
+    ASSERT_EQ(mosquitto_connect(other, "127.0.0.1", broker.Port(), 30), MOSQ_ERR_SUCCESS);
+    for (int i = 0; i < 10; ++i)
+        mosquitto_loop(other, 50, 1);
+    mosquitto_disconnect(other);
+    mosquitto_loop(other, 50, 1);
+    mosquitto_destroy(other);
+    QDeadlineTimer deadline(Wait);
+    while (LinesWith(bridge.Err(), QStringLiteral("connected to the broker")) < 2 && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_EQ(LinesWith(bridge.Err(), QStringLiteral("connected to the broker")), 2)
+        << bridge.Err().toStdString();
+    mark = probe.Count();
+    probe.Publish(QStringLiteral("quelnet/hall/OUT2/set"), "OFF");
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/OUT2/state"), "OFF", Wait, mark));
+    EXPECT_FALSE(sim->Digital(QStringLiteral("OUT1")));
+    // Said once per topic, not at every connection.
+    EXPECT_EQ(LinesWith(bridge.Err(), ignored), 1) << bridge.Err().toStdString();
+    EXPECT_EQ(bridge.Terminate(), 0);
+}
+
+TEST_F(BridgeTest, CircuitKeysAndTheDeviceReachDiscovery) {
+    ASSERT_TRUE(broker.Start());
+    auto sim = StartSim();
+    ASSERT_TRUE(sim);
+    MqttProbe probe(broker.Port());
+    BridgeProcess bridge;
+    const QString circuits = QStringLiteral("http_port = 8080\n"
+                                            "circuit = AN1 analog input 200\n"
+                                            "AN1.name = Temperatura na zewnątrz\n"
+                                            "AN1.unit_of_measurement = °C\n"
+                                            "AN1.device_class = temperature\n"
+                                            "AN1.state_class = measurement\n"
+                                            "AN1.icon = mdi:thermometer\n"
+                                            "AN1.suggested_display_precision = 1\n"
+                                            "circuit = OUT1 digital output 200\n"
+                                            "OUT1.name = Light\n"
+                                            "OUT1.device_class = outlet\n"
+                                            "circuit = AOUT1 analog output 200 min=0 max=10 step=0.5\n"
+                                            "AOUT1.unit_of_measurement = V\n");
+    ASSERT_TRUE(bridge.Start(WriteConfig(Controller(QStringLiteral("hall"), sim->TcpPort(), circuits))));
+    auto identified = [](const QByteArray& p) {
+        return Json(p)[u"device"].toObject().contains(u"serial_number");
+    };
+    MqttMessage m;
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/sensor/quelnet_hall/AN1/config"), identified,
+                              Wait, 0, &m))
+        << bridge.Err().toStdString();
+    const QJsonObject sensor = Json(m.payload);
+    EXPECT_EQ(sensor[u"name"].toString(), QStringLiteral("Temperatura na zewnątrz"));
+    EXPECT_EQ(sensor[u"unit_of_measurement"].toString(), QStringLiteral("°C"));
+    EXPECT_EQ(sensor[u"device_class"].toString(), QStringLiteral("temperature"));
+    EXPECT_EQ(sensor[u"state_class"].toString(), QStringLiteral("measurement"));
+    EXPECT_EQ(sensor[u"icon"].toString(), QStringLiteral("mdi:thermometer"));
+    EXPECT_EQ(sensor[u"suggested_display_precision"].toInt(-1), 1);
+
+    // The device: what the controller told, and its own web page.
+    const QJsonObject device = sensor[u"device"].toObject();
+    EXPECT_EQ(device[u"model"].toString(), QStringLiteral("Quelnet A"));
+    EXPECT_EQ(device[u"sw_version"].toString(), QStringLiteral("V4.0.1"));
+    EXPECT_EQ(device[u"serial_number"].toString(), QStringLiteral("S0817092"));
+    EXPECT_EQ(device[u"configuration_url"].toString(), QStringLiteral("http://127.0.0.1:8080/"));
+    // Who published it.
+    const QJsonObject origin = sensor[u"origin"].toObject();
+    EXPECT_EQ(origin[u"name"].toString(), QStringLiteral("quelnet-bridge"));
+    EXPECT_FALSE(origin[u"sw_version"].toString().isEmpty());
+    EXPECT_TRUE(origin[u"support_url"].toString().startsWith(QStringLiteral("http")));
+
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/switch/quelnet_hall/OUT1/config"), identified,
+                              Wait, 0, &m));
+    const QJsonObject sw = Json(m.payload);
+    EXPECT_EQ(sw[u"name"].toString(), QStringLiteral("Light"));
+    EXPECT_EQ(sw[u"device_class"].toString(), QStringLiteral("outlet"));
+    EXPECT_FALSE(sw.contains(u"unit_of_measurement"));
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/number/quelnet_hall/AOUT1/config"), identified,
+                              Wait, 0, &m));
+    const QJsonObject number = Json(m.payload);
+    EXPECT_EQ(number[u"unit_of_measurement"].toString(), QStringLiteral("V"));
+    // Without a name of its own an entity is called after its circuit.
+    EXPECT_EQ(number[u"name"].toString(), QStringLiteral("AOUT1"));
+    EXPECT_FALSE(number.contains(u"state_class"));
+    EXPECT_EQ(bridge.Terminate(), 0);
+}
+
+TEST_F(BridgeTest, TwoControllersWithOneSerialNumberStayTwoDevices) {
+    ASSERT_TRUE(broker.Start());
+    // Two controllers that say the same serial number (a cloned configuration).
+    auto a = StartSim(0, QStringLiteral("S0000042"));
+    auto b = StartSim(0, QStringLiteral("S0000042"));
+    ASSERT_TRUE(a && b);
+    MqttProbe probe(broker.Port());
+    BridgeProcess bridge;
+    const QString circuits = QStringLiteral("circuit = IN1 digital input 200\n");
+    ASSERT_TRUE(bridge.Start(WriteConfig(Controller(QStringLiteral("hall"), a->TcpPort(), circuits) +
+                                         Controller(QStringLiteral("garage"), b->TcpPort(), circuits))));
+    auto identified = [](const QByteArray& p) {
+        return Json(p)[u"device"].toObject().contains(u"serial_number");
+    };
+    MqttMessage ma, mb;
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/binary_sensor/quelnet_hall/IN1/config"),
+                              identified, Wait, 0, &ma))
+        << bridge.Err().toStdString();
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/binary_sensor/quelnet_garage/IN1/config"),
+                              identified, Wait, 0, &mb));
+    // Home Assistant merges devices that share any identifier.
+    const QJsonArray idsA =
+        Json(probe.Last(QStringLiteral("homeassistant/binary_sensor/quelnet_hall/IN1/config")))[u"device"]
+            .toObject()[u"identifiers"]
+            .toArray();
+    const QJsonArray idsB =
+        Json(probe.Last(QStringLiteral("homeassistant/binary_sensor/quelnet_garage/IN1/config")))[u"device"]
+            .toObject()[u"identifiers"]
+            .toArray();
+    for (const QJsonValue& id : idsA)
+        EXPECT_FALSE(idsB.contains(id)) << id.toString().toStdString();
+    const QString err = bridge.Err();
+    const QString line = err.split(u'\n')
+                             .filter(QStringLiteral("S0000042"))
+                             .filter(QStringLiteral("[controller hall]"))
+                             .value(0);
+    EXPECT_TRUE(line.contains(QStringLiteral("[controller garage]"))) << err.toStdString();
+    EXPECT_EQ(bridge.Terminate(), 0);
+}
+
 TEST_F(BridgeTest, ADeadControllerGoesOfflineWhileTheOthersKeepPublishing) {
     ASSERT_TRUE(broker.Start());
     auto a = StartSim(0, QStringLiteral("SA000001"));
