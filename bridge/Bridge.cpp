@@ -47,7 +47,8 @@ struct Watchdog {
     }
 };
 
-// Waits one slice for a stop signal: the signal, or 0 when the slice ran out.
+// Waits one slice for a stop or reload signal: the signal, or 0 when the
+// slice ran out.
 int WaitForStopSignal(long sliceMs) {
     const sigset_t stopSignals = StopSignals();
     const timespec slice{sliceMs / 1000, (sliceMs % 1000) * 1000000L};
@@ -72,13 +73,20 @@ int Bridge::Run() {
     mqtt.onConnected = [&] { discovery.Connected(); };
 
     std::vector<std::unique_ptr<ControllerWorker>> workers;
+    // The workers by controller name: the network thread takes commands to
+    // them while a reload (on this thread) changes the set.
     QHash<QString, ControllerWorker*> byName;
-    for (const ControllerConfig& c : m_config.controllers) {
+    std::mutex byNameMutex;
+    const auto addWorker = [&](const ControllerConfig& c) {
         workers.push_back(std::make_unique<ControllerWorker>(c, s, mqtt));
         ControllerWorker* w = workers.back().get();
-        byName.insert(c.name, w);
         w->onIdentified = [&discovery, w](const Identity& id) { discovery.Identified(w->Config(), id); };
-    }
+        std::lock_guard lock(byNameMutex);
+        byName.insert(c.name, w);
+        return w;
+    };
+    for (const ControllerConfig& c : m_config.controllers)
+        addWorker(c);
     QSet<QString> retainedSeen; // the network thread's only
     mqtt.onMessage = [&](const QString& topic, const QByteArray& payload, bool retained) {
         QString controller, circuit;
@@ -96,8 +104,59 @@ int Bridge::Run() {
             }
             return;
         }
+        std::lock_guard lock(byNameMutex);
         if (ControllerWorker* w = byName.value(controller))
             w->Command(circuit, payload);
+    };
+
+    const auto reload = [&] {
+        sd_notify(0, "RELOADING=1");
+        std::optional<BridgeConfig> next = m_reload ? m_reload() : std::nullopt;
+        if (!next) {
+            LogError(QStringLiteral("configuration not reloaded: the one read before goes on"));
+        } else {
+            if (!(next->broker == m_config.broker) || !(next->bridge == m_config.bridge))
+                LogWarning(QStringLiteral("changes to [broker] and [bridge] take effect when the bridge starts again"));
+            QHash<QString, const ControllerConfig*> wanted;
+            for (const ControllerConfig& c : next->controllers)
+                wanted.insert(c.name, &c);
+            int stopped = 0, started = 0;
+            for (auto it = workers.begin(); it != workers.end();) {
+                const ControllerConfig old = (*it)->Config();
+                const ControllerConfig* now = wanted.value(old.name);
+                if (now && SamePolling(old, *now)) {
+                    ++it;
+                    continue;
+                }
+                {
+                    std::lock_guard lock(byNameMutex);
+                    byName.remove(old.name);
+                }
+                (*it)->Stop();
+                it = workers.erase(it);
+                ++stopped;
+                // What this bridge published and publishes no more.
+                for (const CircuitConfig& k : old.circuits)
+                    if (!now || std::none_of(now->circuits.cbegin(), now->circuits.cend(),
+                                             [&](const CircuitConfig& n) { return n.name == k.name; }))
+                        mqtt.Publish(StateTopic(s, old.name, k.name), {}, true);
+                if (!now)
+                    mqtt.Publish(AvailabilityTopic(s, old.name), {}, true);
+            }
+            m_config.controllers = next->controllers;
+            // Discovery first, as at the start: then the new workers' states.
+            discovery.Reload(m_config.controllers);
+            for (const ControllerConfig& c : m_config.controllers)
+                if (!byName.contains(c.name)) {
+                    addWorker(c)->Start();
+                    ++started;
+                }
+            LogInfo(QStringLiteral("configuration reloaded: %1 controller(s) polled, %2 stopped, %3 started")
+                        .arg(workers.size())
+                        .arg(stopped)
+                        .arg(started));
+        }
+        sd_notifyf(0, "READY=1\nSTATUS=Polling %d controller(s)", int(workers.size()));
     };
     mqtt.Subscribe(SetPattern(s));
 
@@ -116,6 +175,10 @@ int Bridge::Run() {
     bool stuckLogged = false;
     for (;;) {
         if (const int sig = WaitForStopSignal(watchdog.sliceMs)) {
+            if (sig == SIGHUP) {
+                reload();
+                continue;
+            }
             LogInfo(QStringLiteral("stopping (signal %1)").arg(sig));
             break;
         }
@@ -147,12 +210,23 @@ int Bridge::Run() {
     return status;
 }
 
-int Bridge::WaitUnconfigured(const QString& why) {
+int Bridge::WaitUnconfigured(const QString& why, const Reloader& reload) {
     LogWarning(why);
     sd_notifyf(0, "READY=1\nSTATUS=%s", why.toUtf8().constData());
     const Watchdog watchdog;
     for (;;) {
         if (const int sig = WaitForStopSignal(watchdog.sliceMs)) {
+            if (sig == SIGHUP && reload) {
+                sd_notify(0, "RELOADING=1");
+                std::optional<BridgeConfig> next = reload();
+                if (next && !next->controllers.isEmpty()) {
+                    LogInfo(QStringLiteral("configuration reloaded: %1 controller(s)").arg(next->controllers.size()));
+                    return Bridge(std::move(*next), reload).Run();
+                }
+                LogWarning(next ? why : QStringLiteral("configuration not reloaded; still waiting"));
+                sd_notifyf(0, "READY=1\nSTATUS=%s", why.toUtf8().constData());
+                continue;
+            }
             LogInfo(QStringLiteral("stopping (signal %1)").arg(sig));
             break;
         }

@@ -4,22 +4,36 @@
 
 #include "bridge/BridgeConfig.h"
 
+#include <functional>
+#include <optional>
+
 namespace quelnet::bridge {
 
 class Bridge {
 public:
-    explicit Bridge(BridgeConfig config) : m_config(std::move(config)) {}
+    // Reads the configuration again for a reload (SIGHUP): the new one, or
+    // nothing when it has faults (the reloader has logged them).
+    using Reloader = std::function<std::optional<BridgeConfig>()>;
 
-    // Runs until SIGTERM, SIGINT or SIGHUP arrives (the caller blocks them in
+    explicit Bridge(BridgeConfig config, Reloader reload = {})
+        : m_config(std::move(config)), m_reload(std::move(reload)) {}
+
+    // Runs until SIGTERM or SIGINT arrives (the caller blocks the signals in
     // every thread first, see BlockStopSignals) or the broker refuses the
     // bridge. Returns the exit status: 0 after a clean stop, 1 otherwise.
+    // SIGHUP reloads the configuration: controllers added start, controllers
+    // removed stop (their states, availability and entities are cleared),
+    // changed ones start again, and the others go on polling without a gap.
+    // A configuration with faults is refused and the running one stays;
+    // changes to [broker] and [bridge] wait for the next start.
     int Run();
 
     // With nothing to publish (the installed configuration names no
     // controller yet) the service has nothing to do but must not fail: logs
     // `why` once, reports ready with it as the status, feeds the watchdog and
-    // waits for a stop signal. Returns 0.
-    static int WaitUnconfigured(const QString& why);
+    // waits for a stop signal (returns 0), or for a reload that brings a
+    // controller (then runs the bridge and returns what Run() returns).
+    static int WaitUnconfigured(const QString& why, const Reloader& reload);
 
     // Blocks the stop signals in the calling thread and every thread it
     // starts afterwards; Run() takes them with sigtimedwait.
@@ -27,6 +41,7 @@ public:
 
 private:
     BridgeConfig m_config;
+    Reloader m_reload;
 };
 
 } // namespace quelnet::bridge

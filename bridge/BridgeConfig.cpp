@@ -601,4 +601,14 @@ BridgeConfig Shard(const BridgeConfig& config, int index, int count) {
     return part;
 }
 
+bool SamePolling(const ControllerConfig& a, const ControllerConfig& b) {
+    const auto withoutLines = [](ControllerConfig c) {
+        c.line = 0;
+        for (CircuitConfig& k : c.circuits)
+            k.line = 0;
+        return c;
+    };
+    return withoutLines(a) == withoutLines(b);
+}
+
 } // namespace quelnet::bridge

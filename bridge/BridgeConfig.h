@@ -21,6 +21,8 @@ struct BrokerConfig {
     QString passwordFile;
     QString caFile, certFile, keyFile; // TLS when caFile is set
     int keepaliveS = 30;
+
+    bool operator==(const BrokerConfig&) const = default;
 };
 
 struct BridgeSettings {
@@ -33,6 +35,8 @@ struct BridgeSettings {
     // Set for one of several bridges sharing a configuration ("2of3"): its
     // status topic, client id and state file are its own.
     QString shard;
+
+    bool operator==(const BridgeSettings&) const = default;
 };
 
 struct CircuitConfig {
@@ -52,6 +56,8 @@ struct CircuitConfig {
     QString stateClass;        // state_class (analog inputs; else measurement)
     QString icon;              // icon, "mdi:NAME"
     int displayPrecision = -1; // suggested_display_precision (analog inputs)
+
+    bool operator==(const CircuitConfig&) const = default;
 };
 
 // The control password of a controller whose configuration does not set one.
@@ -66,7 +72,13 @@ struct ControllerConfig {
     QString passwordFile; // as written, when the password came from a file
     QList<CircuitConfig> circuits;
     int line = 0;
+
+    bool operator==(const ControllerConfig&) const = default;
 };
+
+// The same controller polled the same way: equal but for where the file says
+// it (lines move when other sections are edited).
+bool SamePolling(const ControllerConfig& a, const ControllerConfig& b);
 
 struct BridgeConfig {
     QString source; // the configuration file, or the panel it was derived from

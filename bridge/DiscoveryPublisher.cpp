@@ -47,6 +47,7 @@ void DiscoveryPublisher::Identified(const ControllerConfig& controller, const Id
     if (m_config.bridge.discoveryPrefix.isEmpty())
         return;
     QString first; // the controller that told this serial number before
+    QString firstWhere, where;
     {
         std::lock_guard lock(m_mutex);
         const auto known = m_identities.constFind(controller.name);
@@ -61,19 +62,20 @@ void DiscoveryPublisher::Identified(const ControllerConfig& controller, const Id
             if (first.isEmpty())
                 m_serials.insert(identity.serial, controller.name);
         }
+        if (!first.isEmpty()) {
+            const auto other = std::find_if(m_config.controllers.cbegin(), m_config.controllers.cend(),
+                                            [&](const ControllerConfig& c) { return c.name == first; });
+            firstWhere = other != m_config.controllers.cend() ? Where(m_config, *other)
+                                                              : QStringLiteral("[controller %1]").arg(first);
+            where = Where(m_config, controller);
+        }
     }
-    if (!first.isEmpty()) {
-        const auto other = std::find_if(m_config.controllers.cbegin(), m_config.controllers.cend(),
-                                        [&](const ControllerConfig& c) { return c.name == first; });
+    if (!first.isEmpty())
         LogWarning(QStringLiteral(
                        "%1 tells the serial number %2 that %3 told before: two controllers with one serial "
                        "number (a copied configuration?) or one controller configured twice; kept as two "
                        "devices in Home Assistant")
-                       .arg(Where(m_config, controller), identity.serial,
-                            other != m_config.controllers.cend()
-                                ? Where(m_config, *other)
-                                : QStringLiteral("[controller %1]").arg(first)));
-    }
+                       .arg(where, identity.serial, firstWhere));
     Publish(controller, identity, first.isEmpty());
 }
 
@@ -84,6 +86,50 @@ void DiscoveryPublisher::Connected() {
     QString why;
     m_saved = m_ledger.Save(m_current, &why);
     if (!m_saved)
+        LogWarning(QStringLiteral("cannot keep the published entities in %1: %2").arg(m_ledger.Path(), why));
+}
+
+void DiscoveryPublisher::Reload(const QList<ControllerConfig>& controllers) {
+    const BridgeSettings& s = m_config.bridge;
+    struct Entity {
+        ControllerConfig controller;
+        Identity identity;
+        bool ownSerial;
+    };
+    QList<Entity> entities;
+    QStringList gone;
+    QString why;
+    bool saved = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_config.controllers = controllers;
+        QSet<QString> names;
+        for (const ControllerConfig& c : controllers)
+            names.insert(c.name);
+        m_identities.removeIf([&](QHash<QString, Identity>::iterator i) { return !names.contains(i.key()); });
+        m_serials.removeIf([&](QHash<QString, QString>::iterator i) { return !names.contains(i.value()); });
+        QStringList now;
+        if (!s.discoveryPrefix.isEmpty())
+            for (const ControllerConfig& c : controllers) {
+                const Identity identity = m_identities.value(c.name);
+                entities.append({c, identity, identity.serial.isEmpty() || m_serials.value(identity.serial) == c.name});
+                for (const CircuitConfig& k : c.circuits)
+                    now << Discovery(s, c, k, {}).topic;
+            }
+        const QSet<QString> kept(now.cbegin(), now.cend());
+        for (const QString& old : std::as_const(m_current))
+            if (!kept.contains(old))
+                gone << old;
+        m_current = now;
+        saved = m_ledger.Save(m_current, &why);
+    }
+    for (const Entity& e : entities)
+        Publish(e.controller, e.identity, e.ownSerial);
+    for (const QString& old : gone) {
+        LogInfo(QStringLiteral("removing the entity of %1").arg(old));
+        m_out.Publish(old, {}, true);
+    }
+    if (!saved)
         LogWarning(QStringLiteral("cannot keep the published entities in %1: %2").arg(m_ledger.Path(), why));
 }
 

@@ -26,11 +26,16 @@ public:
     // The broker has taken what Start() published: the ledger now lists it.
     // Once per run; later calls do nothing.
     void Connected();
+    // The configuration was read again and `controllers` are now this
+    // bridge's: the configuration of every circuit goes out again (with what
+    // its controller told of itself), an empty retained one removes each
+    // entity configured no more, and the ledger lists the new set.
+    void Reload(const QList<ControllerConfig>& controllers);
 
 private:
     void Publish(const ControllerConfig& controller, const Identity& identity, bool ownSerial = true);
 
-    const BridgeConfig& m_config;
+    BridgeConfig m_config; // its controllers change on a reload, under m_mutex
     IPublisher& m_out;
     DiscoveryLedger m_ledger;
     QStringList m_current; // this bridge's discovery topics

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <sys/prctl.h>
 
 using namespace quelnet::bridge;
@@ -28,8 +29,8 @@ const char* const Usage =
     "Usage: quelnet-bridge [--config FILE] [--from-panel PANEL] [--shard I/N] [--check | --print-config]\n"
     "\n"
     "Publishes the circuits of Quelnet controllers on an MQTT broker, with Home Assistant\n"
-    "discovery. Runs until SIGTERM, SIGINT or SIGHUP; with no controller configured it waits,\n"
-    "publishing nothing.\n"
+    "discovery. Runs until SIGTERM or SIGINT; SIGHUP reads the configuration again. With no\n"
+    "controller configured it waits, publishing nothing, until a reload brings one.\n"
     "\n"
     "  --config FILE       the configuration (default /etc/quelnet/bridge.conf); see quelnet-bridge(8)\n"
     "  --from-panel PANEL  the controllers and circuits of a panel file (quelnet_scr.cnf) instead of\n"
@@ -67,6 +68,38 @@ bool ParseShard(const QString& text, Options& o) {
     o.shardIndex = i - 1;
     o.shardCount = n;
     return true;
+}
+
+// The configuration (and the panel's controllers with --from-panel) as the
+// options name it; nothing, with the faults in `faults`, when it has any.
+std::optional<BridgeConfig> LoadConfig(const Options& o, QStringList& faults) {
+    ConfigResult read;
+    if (o.explicitConfig || o.panel.isEmpty())
+        read = ReadBridgeConfig(o.config);
+    for (const QString& warning : read.warnings)
+        LogWarning(warning);
+    for (const ConfigError& e : read.errors)
+        faults << e.Text();
+    if (!read.Ok())
+        return std::nullopt;
+    BridgeConfig config = read.config;
+    if (!o.panel.isEmpty()) {
+        const PanelImport panel = ImportPanel(o.panel);
+        if (!panel.error.isEmpty()) {
+            faults << panel.error;
+            return std::nullopt;
+        }
+        for (const QString& note : panel.notes)
+            LogWarning(QStringLiteral("%1: %2").arg(o.panel, note));
+        config.controllers = panel.controllers;
+        config.source = o.panel;
+        const QList<ConfigError> collisions = UniqueIdCollisions(config);
+        for (const ConfigError& e : collisions)
+            faults << e.Text();
+        if (!collisions.isEmpty())
+            return std::nullopt;
+    }
+    return config;
 }
 
 } // namespace
@@ -117,32 +150,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    ConfigResult read;
-    if (o.explicitConfig || o.panel.isEmpty())
-        read = ReadBridgeConfig(o.config);
-    for (const QString& warning : read.warnings)
-        LogWarning(warning);
-    for (const ConfigError& e : read.errors)
-        std::fprintf(stderr, "%s\n", e.Text().toUtf8().constData());
-    if (!read.Ok())
+    QStringList faults;
+    std::optional<BridgeConfig> loaded = LoadConfig(o, faults);
+    for (const QString& fault : faults)
+        std::fprintf(stderr, "%s\n", fault.toUtf8().constData());
+    if (!loaded)
         return ExitUsage;
-    BridgeConfig config = read.config;
-    if (!o.panel.isEmpty()) {
-        const PanelImport panel = ImportPanel(o.panel);
-        if (!panel.error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", panel.error.toUtf8().constData());
-            return ExitUsage;
-        }
-        for (const QString& note : panel.notes)
-            LogWarning(QStringLiteral("%1: %2").arg(o.panel, note));
-        config.controllers = panel.controllers;
-        config.source = o.panel;
-        const QList<ConfigError> collisions = UniqueIdCollisions(config);
-        for (const ConfigError& e : collisions)
-            std::fprintf(stderr, "%s\n", e.Text().toUtf8().constData());
-        if (!collisions.isEmpty())
-            return ExitUsage;
-    }
+    BridgeConfig config = *loaded;
     // A panel without controllers is a wrong argument. A configuration
     // without them is the installed one before it is edited: the service
     // waits for one instead of failing, and --check says so.
@@ -153,11 +167,22 @@ int main(int argc, char** argv) {
     const QString unconfigured =
         QStringLiteral(
             "%1: no controller configured; waiting, publishing nothing (add a [controller] section and "
-            "restart the bridge)")
+            "reload or restart the bridge)")
             .arg(o.config);
+    // SIGHUP reads the configuration again, the same way; its faults go to
+    // the log and the running configuration stays.
+    const Bridge::Reloader reload = [o]() -> std::optional<BridgeConfig> {
+        QStringList faults;
+        std::optional<BridgeConfig> next = LoadConfig(o, faults);
+        for (const QString& fault : faults)
+            LogError(fault);
+        if (next)
+            *next = Shard(*next, o.shardIndex, o.shardCount);
+        return next;
+    };
     const bool noController = config.controllers.isEmpty();
     if (noController && !o.print && !o.check)
-        return Bridge::WaitUnconfigured(unconfigured);
+        return Bridge::WaitUnconfigured(unconfigured, reload);
     config = Shard(config, o.shardIndex, o.shardCount);
     if (o.print) {
         std::fputs(FormatBridgeConfig(config).toUtf8().constData(), stdout);
@@ -174,5 +199,5 @@ int main(int argc, char** argv) {
     }
     if (o.shardCount > 1)
         LogInfo(QStringLiteral("shard %1/%2: %3 controller(s)").arg(o.shardIndex + 1).arg(o.shardCount).arg(config.controllers.size()));
-    return Bridge(config).Run() == 0 ? 0 : ExitFailure;
+    return Bridge(config, reload).Run() == 0 ? 0 : ExitFailure;
 }

@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QThread>
+#include <csignal>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -571,7 +572,8 @@ TEST_F(BridgeTest, WithNoControllerConfiguredTheServiceWaitsQuietly) {
     ASSERT_TRUE(notify.WaitFor("READY=1", Wait)) << bridge.Err().toStdString();
     EXPECT_TRUE(notify.WaitFor(
         "STATUS=" + Path("bridge.conf").toUtf8() +
-            ": no controller configured; waiting, publishing nothing (add a [controller] section and restart the bridge)",
+            ": no controller configured; waiting, publishing nothing (add a [controller] section and reload or "
+            "restart the bridge)",
         Wait));
     EXPECT_TRUE(notify.WaitFor("WATCHDOG=1", Wait));
     EXPECT_EQ(bridge.Wait(1500), -1) << "ended instead of waiting";
@@ -579,8 +581,75 @@ TEST_F(BridgeTest, WithNoControllerConfiguredTheServiceWaitsQuietly) {
     const QString err = bridge.Err();
     EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("no controller configured; waiting"))) << err.toStdString();
+
+    // The configuration edited and reloaded (systemctl reload): it polls.
+    auto sim = StartSim();
+    ASSERT_TRUE(sim);
+    WriteConfig(Controller(QStringLiteral("hall"), sim->TcpPort(), QStringLiteral("circuit = IN1 digital input 200\n")));
+    ASSERT_EQ(::kill(pid_t(bridge.Pid()), SIGHUP), 0);
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/availability"), "online", Wait)) << bridge.Err().toStdString();
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/IN1/state"), "OFF", Wait));
     EXPECT_EQ(bridge.Terminate(), 0);
     EXPECT_TRUE(notify.WaitFor("STOPPING=1", Wait));
+}
+
+// systemctl reload (SIGHUP) reads the configuration again: a controller added
+// starts; one removed stops, and its states, availability and entities are
+// cleared; a circuit taken from a controller loses its entity and state; a
+// controller left as it was polls on without going offline. A configuration
+// with faults is refused, with the reason in the log, and the running one
+// goes on.
+TEST_F(BridgeTest, AReloadAppliesTheNewConfigurationAndRefusesAFaultyOne) {
+    ASSERT_TRUE(broker.Start());
+    auto hall = StartSim(0, QStringLiteral("S0000001"));
+    auto yard = StartSim(0, QStringLiteral("S0000002"));
+    auto gate = StartSim(0, QStringLiteral("S0000003"));
+    ASSERT_TRUE(hall && yard && gate);
+    MqttProbe probe(broker.Port());
+    const QString in = QStringLiteral("circuit = IN1 digital input 200\n");
+    const QString inOut = in + QStringLiteral("circuit = OUT1 digital output 200\n");
+    const auto controller = [&](const char* name, const std::unique_ptr<sim::SimThread>& sim, const QString& circuits) {
+        return Controller(QString::fromLatin1(name), sim->TcpPort(), circuits);
+    };
+    BridgeProcess bridge;
+    const QString config = WriteConfig(controller("hall", hall, in) + controller("yard", yard, inOut));
+    ASSERT_TRUE(bridge.Start(config));
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/IN1/state"), "OFF", Wait)) << bridge.Err().toStdString();
+    ASSERT_TRUE(probe.WaitFor(QStringLiteral("quelnet/yard/OUT1/state"), "OFF", Wait));
+    const auto reload = [&] { ASSERT_EQ(::kill(pid_t(bridge.Pid()), SIGHUP), 0); };
+
+    qsizetype mark = probe.Count();
+    WriteConfig(controller("hall", hall, in) + controller("yard", yard, in) + controller("gate", gate, in));
+    reload();
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/gate/availability"), "online", Wait, mark))
+        << bridge.Err().toStdString();
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/binary_sensor/quelnet_gate/IN1/config"), Any, Wait, mark));
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("homeassistant/switch/quelnet_yard/OUT1/config"), QByteArray(), Wait, mark));
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/yard/OUT1/state"), QByteArray(), Wait, mark));
+    hall->SetDigital(QStringLiteral("IN1"), true);
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/IN1/state"), "ON", Wait, mark));
+
+    mark = probe.Count();
+    WriteConfig(controller("hall", hall, in) + controller("yard", yard, in));
+    reload();
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/gate/availability"), QByteArray(), Wait, mark));
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/gate/IN1/state"), QByteArray(), Wait, mark));
+    EXPECT_TRUE(
+        probe.WaitFor(QStringLiteral("homeassistant/binary_sensor/quelnet_gate/IN1/config"), QByteArray(), Wait, mark));
+
+    mark = probe.Count();
+    ASSERT_TRUE(WriteText(config, "[controller hall\n"));
+    reload();
+    for (int i = 0; i < 200 && !bridge.Err().contains(QStringLiteral("configuration not reloaded")); ++i)
+        QThread::msleep(25);
+    EXPECT_TRUE(bridge.Err().contains(QStringLiteral("configuration not reloaded"))) << bridge.Err().toStdString();
+    hall->SetDigital(QStringLiteral("IN1"), false);
+    EXPECT_TRUE(probe.WaitFor(QStringLiteral("quelnet/hall/IN1/state"), "OFF", Wait, mark));
+
+    for (const MqttMessage& m : probe.Messages())
+        EXPECT_FALSE(m.topic == QStringLiteral("quelnet/hall/availability") && m.payload != "online")
+            << "the unchanged controller went " << m.payload.toStdString();
+    EXPECT_EQ(bridge.Terminate(), 0);
 }
 
 } // namespace
