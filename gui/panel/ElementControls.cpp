@@ -256,6 +256,11 @@ ElementStaticText::ElementStaticText(QWidget* parent) : QLabel(parent) {
     setBackgroundRole(QPalette::Window); // not transparent
 }
 
+ElementStaticText::~ElementStaticText() {
+    m_overflow = nullptr;
+    setGraphicsEffect(nullptr);
+}
+
 void ElementStaticText::paintEvent(QPaintEvent* e) {
     FillBackground(this);
     QLabel::paintEvent(e);

@@ -142,6 +142,9 @@ class ElementStaticText : public QLabel, public ElementControlData {
     Q_OBJECT
 public:
     explicit ElementStaticText(QWidget* parent = nullptr);
+    // The effect that draws the whole text asks this label for its size: it
+    // goes first, while the label is still whole.
+    ~ElementStaticText() override;
 
     // Sunken one-pixel border (editor) or none (run mode).
     void SetSunken(bool sunken);
